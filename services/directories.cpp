@@ -62,7 +62,7 @@ std::unique_ptr<NameList> dir_list(std::string_view pattern) {
   const std::string name_pattern = bare ? path : path.substr(slash + 1);
 
   if (!name_pattern.empty() && !has_wildcard(name_pattern) && entry_exists(path)) {
-    list->names.push_back(path);
+    list->names.push_back(directory == "." ? name_pattern : path);
     return list;
   }
   const auto on_disk = existing_directory(directory);

@@ -43,6 +43,9 @@ TEST_F(DirList, PatternWithoutDirectoryGivesBareNames) {
   WorkingDirectory here(scratch.path());
   EXPECT_EQ(all_names("*.par"), (std::vector<std::string>{"a.par", "b.par"}));
   EXPECT_EQ(all_names("   *.par"), (std::vector<std::string>{"a.par", "b.par"}));
+  EXPECT_EQ(all_names("./*.par"), (std::vector<std::string>{"a.par", "b.par"}));
+  EXPECT_EQ(all_names("./A.PAR"), (std::vector<std::string>{"a.par"}));
+  EXPECT_EQ(all_names("./a.par"), (std::vector<std::string>{"a.par"}));
 }
 
 TEST_F(DirList, PatternWithDirectoryGivesFullPaths) {

@@ -11,10 +11,11 @@ enum class AllocFailureText {
   without_size,  // the text alone
 };
 
-// Which wildcard matcher the directory listing uses.
+// Which wildcard matcher the directory listing uses (see wildcard.h).
+// levelpath, levelchain, upfinish, levelslice and leveltrace use the early one.
 enum class WildcardForm {
-  current,
-  early,
+  current,  // "*" with backtracking, "?", letters compared without case
+  early,    // no backtracking, "#" a run of digits, the name lowered
 };
 
 struct LibraryProfile {
