@@ -159,14 +159,8 @@ void* Wrealloc(void* block, std::size_t size) {
 
 int Wfree(void* block) {
   const Lookup found = look_up(block);
-  if (found.state == Lookup::freed) {
-    lib_fatal("Trying to free previously freed memory");
-    return -1;
-  }
-  if (found.state == Lookup::unknown) {
-    lib_fatal("Trying to free not allocated or corrupted memory");
-    return -1;
-  }
+  if (found.state == Lookup::freed) lib_fatal("Trying to free previously freed memory");
+  if (found.state == Lookup::unknown) lib_fatal("Trying to free not allocated or corrupted memory");
   count(found.block.family, 0, found.block.size);
   registry.live.erase(block);
   registry.freed[block] = found.block.id;

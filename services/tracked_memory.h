@@ -27,8 +27,8 @@ void* Wreallocp(void* block, std::size_t size);
 void* Wmalloc(std::size_t size);
 void* Wrealloc(void* block, std::size_t size);
 
-// Gives back a live block of either family: 0; misuse is fatal (-1 only if a
-// replaced fatal handler throws past the caller, which it never sees).
+// Gives back a live block of either family: 0. A block that is not live
+// (freed, foreign, nothing) is fatal, so its -1 never reaches a caller.
 int Wfree(void* block);
 
 // Bytes the platform can still give: the available memory the system reports
