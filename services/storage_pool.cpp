@@ -1,5 +1,6 @@
 #include "services/storage_pool.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -19,9 +20,10 @@ std::string expand_failure(long long from, long long to) {
          std::to_string(to) + " bytes\n";
 }
 
-// Grows the area by one step; false (with the error) when it cannot.
-bool grow(StoragePool& pool) {
-  const long long wanted = static_cast<long long>(pool.capacity) + pool.step;
+// Grows the area by the given number of steps; false (with the error) when
+// it cannot.
+bool grow(StoragePool& pool, long long steps) {
+  const long long wanted = pool.capacity + steps * pool.step;
   void* const area = wanted > INT_MAX ? nullptr : Wreallocp(pool.base, static_cast<std::size_t>(wanted));
   if (area == nullptr) {
     lib_error(expand_failure(pool.capacity, wanted));
@@ -29,10 +31,20 @@ bool grow(StoragePool& pool) {
   }
   // New bytes start as zeros, so a pool's contents never depend on what the
   // platform left in the memory.
-  std::memset(static_cast<std::byte*>(area) + pool.capacity, 0, static_cast<std::size_t>(pool.step));
+  std::memset(static_cast<std::byte*>(area) + pool.capacity, 0,
+              static_cast<std::size_t>(wanted - pool.capacity));
   pool.base = static_cast<std::byte*>(area);
   pool.capacity = static_cast<int>(wanted);
   return true;
+}
+
+// Steps of a small pool are taken several at a time, as long as together
+// they stay within the size the budget never refuses: the outcome is that of
+// one step at a time, without a resize per few bytes of a large request.
+long long steps_at_once(const StoragePool& pool, long long needed) {
+  const long long steps = (needed - pool.capacity + pool.step - 1) / pool.step;
+  const long long free_steps = static_cast<long long>(budget_free_request) / pool.step;
+  return std::clamp(free_steps, 1LL, steps);
 }
 
 }  // namespace
@@ -52,16 +64,17 @@ StoragePool* pool_new(std::size_t size) {
 }
 
 int pool_alloc(StoragePool* pool, std::size_t n) {
-  const std::size_t room = static_cast<std::size_t>(INT_MAX - pool->used);
-  if (n > room) {
-    lib_error(expand_failure(pool->capacity, static_cast<long long>(pool->used) + static_cast<long long>(n)));
+  const long long asked = static_cast<long long>(std::min<std::size_t>(n, LLONG_MAX / 2));
+  const long long needed = pool->used + (asked + pool_granule - 1) / pool_granule * pool_granule;
+  // Offsets are 32-bit: refuse at once what no growth could make addressable.
+  if (needed > INT_MAX) {
+    lib_error(expand_failure(pool->capacity, needed));
     return status::failure;
   }
-  const long long rounded = (static_cast<long long>(n) + pool_granule - 1) / pool_granule * pool_granule;
-  while (pool->used + rounded > pool->capacity)
-    if (!grow(*pool)) return status::failure;
+  while (needed > pool->capacity)
+    if (!grow(*pool, steps_at_once(*pool, needed))) return status::failure;
   const int offset = pool->used;
-  pool->used += static_cast<int>(rounded);
+  pool->used = static_cast<int>(needed);
   return offset;
 }
 

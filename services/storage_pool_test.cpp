@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -117,6 +118,28 @@ TEST(StoragePool, NewPoolRefusedByTheBudgetLeavesNothing) {
   EXPECT_EQ(pool_new(2000), nullptr);
   EXPECT_EQ(recorder.errors(), std::vector<std::string>{"Dynamic storage: no more memory\n"});
   EXPECT_EQ(mem_permanent(), 0u);
+}
+
+TEST(StoragePool, ALargeRequestInASmallPoolEndsAsOneStepAtATime) {
+  MessageRecorder recorder;
+  StoragePool* const pool = pool_new(0);
+  EXPECT_EQ(pool_alloc(pool, 100001), 0);
+  EXPECT_EQ(pool->used, 100004);
+  EXPECT_EQ(pool->capacity, 100016);  // the first multiple of the step that holds it
+  pool_free(pool);
+}
+
+TEST(StoragePool, RequestBeyondThirtyTwoBitOffsetsIsRefusedAtOnce) {
+  MessageRecorder recorder;
+  StoragePool* const pool = pool_new(16);
+  EXPECT_EQ(pool_alloc(pool, 12), 0);
+  EXPECT_EQ(pool_alloc(pool, std::size_t{INT_MAX} - 8), status::failure);
+  EXPECT_EQ(recorder.errors(),
+            std::vector<std::string>{
+                "Dynamic storage: no more memory, could not expand from 16 to 2147483652 bytes\n"});
+  EXPECT_EQ(pool->capacity, 16);
+  EXPECT_EQ(pool->used, 12);
+  pool_free(pool);
 }
 
 }  // namespace
