@@ -24,7 +24,8 @@ std::string expand_failure(long long from, long long to) {
 // it cannot.
 bool grow(StoragePool& pool, long long steps) {
   const long long wanted = pool.capacity + steps * pool.step;
-  void* const area = wanted > INT_MAX ? nullptr : Wreallocp(pool.base, static_cast<std::size_t>(wanted));
+  void* const area =
+      wanted > INT_MAX ? nullptr : Wreallocp(pool.base, static_cast<std::size_t>(wanted));
   if (area == nullptr) {
     lib_error(expand_failure(pool.capacity, wanted));
     return false;

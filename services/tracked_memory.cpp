@@ -187,7 +187,8 @@ std::size_t mem_total() { return registry.total; }
 void mem_set_budget(std::size_t n) { registry.budget = n; }
 
 std::size_t mem_budget() {
-  if (registry.budget == 0) registry.budget = static_cast<std::size_t>(0.7 * static_cast<double>(mem_probe()));
+  if (registry.budget == 0)
+    registry.budget = static_cast<std::size_t>(0.7 * static_cast<double>(mem_probe()));
   return registry.budget;
 }
 

@@ -231,7 +231,8 @@ TEST(TrackedMemory, WmallocFailureTextFollowsTheProfile) {
     AllocFailureText form;
     std::string text;
   } cases[] = {
-      {AllocFailureText::with_size, "Wmalloc(" + std::to_string(impossible) + ") : No more memory !"},
+      {AllocFailureText::with_size,
+       "Wmalloc(" + std::to_string(impossible) + ") : No more memory !"},
       {AllocFailureText::without_size, "Wmalloc: No more memory !"},
   };
   for (const auto& c : cases) {
