@@ -173,7 +173,7 @@ std::size_t mem_probe() {
   rlimit limit{};
   if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
     bytes = std::min<std::size_t>(bytes, limit.rlim_cur);
-  // The smallest piece a probe by blocks would take is 1024 bytes.
+  // Counted in whole kilobytes, the smallest piece worth asking for.
   return bytes / 1024 * 1024;
 }
 
