@@ -5,10 +5,12 @@
 
 namespace services {
 
-// How Wmalloc reports a refused allocation.
+// How Wmalloc reports a refused allocation. with_size is the current form
+// and the default; levelpath, levelchain, upfinish, levelslice and leveltrace
+// link the earlier allocator that names no size.
 enum class AllocFailureText {
-  with_size,     // "... %d bytes"
-  without_size,  // the text alone
+  with_size,     // "Wmalloc(<size>) : No more memory !"
+  without_size,  // "Wmalloc: No more memory !"
 };
 
 // Which wildcard matcher the directory listing uses (see wildcard.h).
