@@ -7,18 +7,17 @@ namespace {
 
 constexpr std::size_t nospace_limit = 200;
 
-// Copies value into the fixed-length field, blank-padded or cut.
-void assign_padded(std::string& field, std::string_view value) {
-  const std::size_t kept = std::min(value.size(), field.size());
-  field.replace(0, kept, value.substr(0, kept));
-  field.replace(kept, std::string::npos, field.size() - kept, ' ');
-}
-
 }  // namespace
 
 int lentrm(std::string_view text) {
   const auto last = text.find_last_not_of(' ');
   return last == std::string_view::npos ? 0 : static_cast<int>(last + 1);
+}
+
+void assign_padded(std::string& field, std::string_view value) {
+  const std::size_t kept = std::min(value.size(), field.size());
+  field.replace(0, kept, value.substr(0, kept));
+  field.replace(kept, std::string::npos, field.size() - kept, ' ');
 }
 
 char upchar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }

@@ -12,6 +12,9 @@ namespace services {
 // Length without trailing blanks (0 for a blank text).
 int lentrm(std::string_view text);
 
+// Copies value into the blank-padded field: cut to its size or padded with blanks.
+void assign_padded(std::string& field, std::string_view value);
+
 // The character in upper case; only a to z change.
 char upchar(char c);
 

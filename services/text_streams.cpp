@@ -1,10 +1,10 @@
 #include "services/text_streams.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 
 #include "services/status.h"
+#include "services/text_helpers.h"
 
 namespace services {
 namespace {
@@ -33,9 +33,8 @@ void prepare(Stream& stream, LastAccess access) {
 // The blank-padded argument as the zero-terminated routines take it.
 std::string unpadded(std::string_view text) {
   text = text.substr(0, text_line_buffer);
-  const auto last = text.find_last_not_of(' ');
-  if (last == std::string_view::npos) return " ";
-  return std::string(text.substr(0, last + 1));
+  const int length = lentrm(text);
+  return length == 0 ? " " : std::string(text.substr(0, static_cast<std::size_t>(length)));
 }
 
 void drop_trailing_returns(std::string& line) {
@@ -127,9 +126,7 @@ void c2read(int slot, std::string& line, int size, int& status) {
 void c2read_f(int slot, std::string& line, int& status) {
   std::string buffer;
   c2read(slot, buffer, text_line_buffer, status);
-  const std::size_t kept = std::min(buffer.size(), line.size());
-  line.replace(0, kept, buffer, 0, kept);
-  line.replace(kept, std::string::npos, line.size() - kept, ' ');
+  assign_padded(line, buffer);
 }
 
 void c2write(int slot, std::string_view line, int& status) {

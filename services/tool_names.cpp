@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "services/library_profile.h"
+#include "services/text_helpers.h"
 
 namespace services {
 namespace {
@@ -37,11 +38,6 @@ std::string resolve_tool_name(std::string_view name) {
 std::string zone_directory() {
   const char* zone = std::getenv("TSLZONE");
   return zone != nullptr && *zone == '\0' ? "Undefined_TSLZONE/" : "$TSLZONE/";
-}
-
-std::string_view without_trailing_blanks(std::string_view text) {
-  const auto last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
 }
 
 // An integer right-justified in a field of width characters, or asterisks
@@ -105,7 +101,7 @@ std::string toolfile(int n, std::string_view suffix) {
   const bool job = whole ? n < 1 : n == 0;
   const std::string number = whole ? std::to_string(n) : crenom_text(n);
   const std::string name = job ? "$TMP/outil" : zone_directory() + "outil" + number;
-  return resolve_tool_name(name + std::string(without_trailing_blanks(suffix)));
+  return resolve_tool_name(name + std::string(suffix.substr(0, static_cast<std::size_t>(lentrm(suffix)))));
 }
 
 std::string tooltext(int n, std::string_view separator) {
