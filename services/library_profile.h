@@ -20,9 +20,16 @@ enum class WildcardForm {
   early,    // no backtracking, "#" a run of digits, the name lowered
 };
 
+// How toolfile names the files of a tool.
+enum class ToolFileNames {
+  with_sub_number,     // 30012 is "outil12.3"; tool 0 lies in the temporary directory
+  without_sub_number,  // 30012 is "outil30012"; every tool below 1 lies there
+};
+
 struct LibraryProfile {
   AllocFailureText alloc_failure_text = AllocFailureText::with_size;
   WildcardForm wildcard = WildcardForm::current;
+  ToolFileNames tool_file_names = ToolFileNames::with_sub_number;
 };
 
 const LibraryProfile& library_profile();
