@@ -47,6 +47,8 @@ void close_at_exit() {
 }
 
 void register_exit_handler() {
+  // The table is made first, so that it still stands when the handler runs.
+  units();
   static const bool registered = (std::atexit(close_at_exit), true);
   (void)registered;
 }

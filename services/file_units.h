@@ -22,7 +22,7 @@ enum class Keep { keep, delete_file };
 
 struct UnitRequest {
   int unit;
-  std::string name;  // ignored for scratch files
+  std::string name{};  // ignored for scratch files
   Disposition disposition = Disposition::unknown;
   Form form = Form::formatted;
   Access access = Access::sequential;

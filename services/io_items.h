@@ -69,7 +69,7 @@ class InItem {
   InItem(float& v) : target_(&v) {}
   InItem(double& v) : target_(&v) {}
   InItem(bool& v) : target_(&v) {}
-  InItem(std::string& v) : target_(TextTarget{&v, v.size()}) {}  // keeps its current length
+  InItem(std::string& v) : target_(TextTarget{&v, 0}) {}  // takes the field as it comes
   InItem(TextTarget v) : target_(v) {}
   InItem(ByteTarget v) : target_(v) {}
   const Target& target() const { return target_; }
