@@ -17,9 +17,17 @@ enum class WildcardForm {
   early,
 };
 
+// Which lock-file protocol the lock routines follow.
+enum class LockForm {
+  current,      // levelorder, levelcorners: pid and a zero byte, 200 ms polls, callbacks
+  early_pid,    // levelpath, levelslice: pid without the zero byte, 10-second periods
+  early_empty,  // levelchain, upfinish: an empty lock file, 10-second periods
+};
+
 struct LibraryProfile {
   AllocFailureText alloc_failure_text = AllocFailureText::with_size;
   WildcardForm wildcard = WildcardForm::current;
+  LockForm locks = LockForm::current;
 };
 
 const LibraryProfile& library_profile();
