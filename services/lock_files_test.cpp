@@ -120,7 +120,9 @@ TEST(LockFiles, ForeignLockLeftUnchangedIsRemovedAfterTenSeconds) {
     EXPECT_EQ(status, result::acquired_stale);
     EXPECT_GE(guard.clock.waited(), 10000);
     EXPECT_LT(guard.clock.waited(), 11000);
-    if (form != LockForm::early_empty) EXPECT_EQ(contents(guard.path()).rfind(own_pid_text(), 0), 0u);
+    if (form != LockForm::early_empty) {
+      EXPECT_EQ(contents(guard.path()).rfind(own_pid_text(), 0), 0u);
+    }
   }
 }
 
