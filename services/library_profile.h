@@ -26,10 +26,18 @@ enum class ToolFileNames {
   without_sub_number,  // 30012 is "outil30012"; every tool below 1 lies there
 };
 
+// Which lock-file protocol the lock routines follow.
+enum class LockForm {
+  current,      // levelorder, levelcorners: pid and a zero byte, 200 ms polls, callbacks
+  early_pid,    // levelpath, levelslice: pid without the zero byte, 10-second periods
+  early_empty,  // levelchain, upfinish: an empty lock file, 10-second periods
+};
+
 struct LibraryProfile {
   AllocFailureText alloc_failure_text = AllocFailureText::with_size;
   WildcardForm wildcard = WildcardForm::current;
   ToolFileNames tool_file_names = ToolFileNames::with_sub_number;
+  LockForm locks = LockForm::current;
 };
 
 const LibraryProfile& library_profile();
