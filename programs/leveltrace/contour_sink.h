@@ -23,6 +23,13 @@ struct ContourPoint {
 // the real 99999.0).
 enum class PieceEnd { perpendicular_searched, no_perpendicular };
 
+// In the level contour file, point(p) is one point record (x, y, z as
+// 32-bit reals, the attribute as a 16-bit integer) and piece_end(direction,
+// end) one piece end record (99999.0, 99999.0, direction as a 32-bit real,
+// then the 32-bit integer 9999 for perpendicular_searched or the 32-bit real
+// 99999.0 for no_perpendicular). warning(text) is one list-directed console
+// line holding the text.
+
 // The console warning of a step with more than two crossings between its ends.
 inline constexpr std::string_view too_many_solutions_text = "nbsol > 2 ????";
 

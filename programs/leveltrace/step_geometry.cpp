@@ -45,15 +45,12 @@ int crosslist(int k, const Point3& a, const Point3& b, float t) {
 }
 
 int dirsign(int k, const Point3& a, const Point3& b) {
-  bool plus = false;
-  switch (k) {
-    case 1: plus = b.x > a.x; break;
-    case 2: plus = b.x <= a.x; break;
-    case 3: plus = b.y <= a.y; break;
-    case 4: plus = b.y > a.y; break;
-    default: is_x_list(k);  // throws for a list that does not exist
-  }
-  return plus ? 1 : -1;
+  const bool along_x = is_x_list(k);
+  const bool first_of_family = k == 1 || k == 3;
+  const bool grows = along_x ? b.x > a.x : b.y > a.y;
+  // The first list of the x family and the second of the y family count a
+  // growing step as +1, the other two a step that does not grow.
+  return grows == (first_of_family == along_x) ? 1 : -1;
 }
 
 }  // namespace leveltrace
