@@ -17,9 +17,21 @@ enum class WildcardForm {
   early,
 };
 
+// How the loading of the configuration files is announced in the trace.
+enum class EnvironmentTraceText {
+  current,  // "LOADING ENVIRONMENT FILES ...."
+  early,    // "LOADING ENVIRONNMENT FILES ...."
+};
+
 struct LibraryProfile {
   AllocFailureText alloc_failure_text = AllocFailureText::with_size;
   WildcardForm wildcard = WildcardForm::current;
+  // A backslash followed by n in a catalogue line becomes a line feed; the
+  // early reader keeps both characters.
+  bool catalogue_newline_escape = true;
+  EnvironmentTraceText environment_trace = EnvironmentTraceText::current;
+  // Size of the buffer in which file_delete_f expands its name.
+  int file_delete_buffer = 383;
 };
 
 const LibraryProfile& library_profile();
