@@ -126,6 +126,22 @@ class ScratchDirectory {
   std::string path_;
 };
 
+// A scratch installation: TSLHOME with its config/environ.cfg, and ENV
+// naming only that directory, so that nothing more is loaded.
+class Configuration {
+ public:
+  explicit Configuration(const std::string& base = "[var]\n[path]\n") {
+    scratch.write("home/config/environ.cfg", base);
+    environment.set("TSLHOME", scratch / "home");
+    environment.set("ENVPATH", scratch / "home/config");
+  }
+  std::string base() const { return scratch / "home/config/environ.cfg"; }
+
+  StateGuard state;
+  EnvironmentGuard environment;
+  ScratchDirectory scratch;
+};
+
 inline std::string read_text(const std::string& path) {
   std::ifstream stream(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(stream), {});
