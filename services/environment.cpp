@@ -42,14 +42,18 @@ std::string catalogue_origin(const char* section, std::string_view key) {
 }
 
 // Switches the trace off while the files load and marks the loading, so
-// that lookups made meanwhile never start a second load.
+// that lookups made meanwhile never start a second load. A load that ends
+// in a fatal message (under a handler that returns control) leaves no
+// half-merged catalogue behind.
 class LoadingScope {
  public:
   LoadingScope() : former_trace_(set_trace(0)) { loading = true; }
   ~LoadingScope() {
+    if (!done) variables.reset();
     loading = false;
     set_trace(former_trace_);
   }
+  bool done = false;
   LoadingScope(const LoadingScope&) = delete;
   LoadingScope& operator=(const LoadingScope&) = delete;
 
@@ -129,6 +133,7 @@ void env_load() {
     cat_storable(former);
     variables = std::move(cat);
     merge_environment_files(base);
+    scope.done = true;
   }
   lib_trace(loading_text() + "done.");
 }
