@@ -18,11 +18,6 @@ constexpr std::size_t name_limit = 384;
 constexpr std::size_t list_buffer = 768;
 constexpr std::size_t short_buffer = 128;
 
-std::string shown_list(std::string_view list) {
-  if (list.size() <= 80) return std::string(list);
-  return std::string(list.substr(0, 80)) + "...";
-}
-
 struct NameParts {
   std::string_view directory;  // a path list
   std::string_view file;
@@ -84,7 +79,7 @@ int path_search(std::string_view list, std::string& name, std::size_t name_size)
   if (const int expanded = expand_path(name, name_size); expanded != status::ok) return expanded;
   std::string directories(list);
   if (const int expanded = expand_path(directories, list_buffer); expanded != status::ok) return expanded;
-  lib_trace("SEARCHING for '" + name + "' in '" + shown_list(directories) + "'");
+  lib_trace("SEARCHING for '" + name + "' in '" + shown(directories) + "'");
   const auto entries = split_path_list(directories);
   std::string first;
   for (const auto& directory : entries) {

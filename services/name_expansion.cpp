@@ -24,12 +24,6 @@ struct ReferenceKind {
 const ReferenceKind variable_kind{'$', "$/\\ .,;{()}", env_get, env_origin, "Undefined variable : '$", false};
 const ReferenceKind path_kind{'?', "?/\\ .,;{()}", env_path, path_origin, "Undefined path : '?", true};
 
-// The text as messages show it: at most 80 characters, then "...".
-std::string shown(std::string_view text) {
-  if (text.size() <= 80) return std::string(text);
-  return std::string(text.substr(0, 80)) + "...";
-}
-
 std::string message(std::string_view text, const char* what) {
   return " expchaine(" + shown(text) + ") : " + what;
 }

@@ -8,6 +8,11 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(0, end);
 }
 
+std::string shown(std::string_view text) {
+  if (text.size() <= 80) return std::string(text);
+  return std::string(text.substr(0, 80)) + "...";
+}
+
 std::vector<std::string> split_path_list(std::string_view list) {
   std::vector<std::string> directories;
   std::size_t at = 0;

@@ -14,6 +14,9 @@ inline bool is_separator(char c) { return c == '/' || c == '\\'; }
 // blank-padded texts are compared and expanded.
 std::string_view trimmed(std::string_view text);
 
+// A text as messages show it: at most 80 characters, then "...".
+std::string shown(std::string_view text);
+
 // The directories of a list separated by blanks, commas or semicolons;
 // empty entries are skipped.
 std::vector<std::string> split_path_list(std::string_view list);
