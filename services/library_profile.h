@@ -26,10 +26,30 @@ enum class ToolFileNames {
   without_sub_number,  // 30012 is "outil30012"; every tool below 1 lies there
 };
 
+// Which lock-file protocol the lock routines follow.
+enum class LockForm {
+  current,      // levelorder, levelcorners: pid and a zero byte, 200 ms polls, callbacks
+  early_pid,    // levelpath, levelslice: pid without the zero byte, 10-second periods
+  early_empty,  // levelchain, upfinish: an empty lock file, 10-second periods
+};
+
+// How the loading of the configuration files is announced in the trace.
+enum class EnvironmentTraceText {
+  current,  // "LOADING ENVIRONMENT FILES ...."
+  early,    // "LOADING ENVIRONNMENT FILES ...."
+};
+
 struct LibraryProfile {
   AllocFailureText alloc_failure_text = AllocFailureText::with_size;
   WildcardForm wildcard = WildcardForm::current;
   ToolFileNames tool_file_names = ToolFileNames::with_sub_number;
+  LockForm locks = LockForm::current;
+  // A backslash followed by n in a catalogue line becomes a line feed; the
+  // early reader keeps both characters.
+  bool catalogue_newline_escape = true;
+  EnvironmentTraceText environment_trace = EnvironmentTraceText::current;
+  // Size of the buffer in which file_delete_f expands its name.
+  int file_delete_buffer = 383;
 };
 
 const LibraryProfile& library_profile();
