@@ -1,9 +1,10 @@
 #include "services/label_tables.h"
 
+#include "services/format_engine.h"
 #include "services/message_handlers.h"
 #include "services/status.h"
 #include "services/text_helpers.h"
-#include "services/text_names_seam.h"
+#include "services/file_search.h"
 #include "services/text_streams.h"
 
 namespace services {
@@ -22,33 +23,13 @@ LabelTable& textg_table() {
   return table;
 }
 
-// The integer of an I2 field: blanks count for nothing, an optional sign,
-// digits. False for any other character.
-bool read_i2(std::string_view field, int& value) {
-  value = 0;
-  bool negative = false, sign_allowed = true;
-  for (const char c : field) {
-    if (c == ' ') continue;
-    if (sign_allowed && (c == '+' || c == '-')) {
-      negative = c == '-';
-    } else if (c >= '0' && c <= '9') {
-      value = value * 10 + (c - '0');
-    } else {
-      return false;
-    }
-    sign_allowed = false;
-  }
-  if (negative) value = -value;
-  return true;
-}
-
 }  // namespace
 
 void LabelTable::load(std::string_view name) {
   if (loaded_) return;
   loaded_ = true;
   std::string path;
-  texts_resolve_name(name, path, path_room + 1);
+  resolve_name_f(name, path, path_room + 1);
   int slot = -1;
   int status = status::ok;
   c2open_f(slot, path, stream_read, status);
@@ -57,9 +38,12 @@ void LabelTable::load(std::string_view name) {
   for (std::size_t k = 0; k < texts_.size(); ++k) {
     c2read_f(slot, line, status);
     if (status != status::ok) break;
+    std::string text;
     int length = 0;
-    if (!read_i2(std::string_view(line).substr(label_text_length, 2), length)) break;
-    texts_[k] = line.substr(0, label_text_length);
+    if (try_read_internal(line, "(A70,I2)", {TextTarget{&text, label_text_length}, length}) !=
+        IoStatus::ok)
+      break;
+    texts_[k] = text;
     // A length the text cannot have would cut or overrun the label.
     if (length < 1 || length > label_text_length) length = lentrm(texts_[k]);
     lengths_[k] = length;

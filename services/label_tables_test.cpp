@@ -22,7 +22,7 @@ std::string label_line(const std::string& text, const std::string& length_column
   return line + length_columns;
 }
 
-class LabelTables : public testing::Test {
+class LabelTables : public ::testing::Test {
  protected:
   LabelTables() { reset_label_tables(); }
   ~LabelTables() override {

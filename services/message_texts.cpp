@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "services/run_stop_seam.h"
+#include "services/fatal_message_seam.h"
 #include "services/text_file_load.h"
 #include "services/text_helpers.h"
-#include "services/text_names_seam.h"
+#include "services/file_search.h"
 #include "services/text_numbers.h"
 
 namespace services {
@@ -65,7 +65,7 @@ std::string missing_line(const std::string& name, int n, bool file_not_found) {
 void cached_text(std::string& path, bool& resolved, std::string_view name, int n, std::string& text,
                  int& length) {
   if (!resolved) {
-    texts_resolve_name(name, path, path_room + 1);
+    resolve_name_f(name, path, path_room + 1);
     resolved = true;
   }
   chtext(path, n, text, length);

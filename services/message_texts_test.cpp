@@ -6,7 +6,10 @@
 #include <string>
 
 #include "services/environment_value_test.h"
+#include "services/environment.h"
+#include "services/io_test_support.h"
 #include "services/message_recorder_test.h"
+#include "services/program_stop.h"
 #include "services/test_scratch_dir.h"
 #include "services/text_file_test.h"
 #include "services/text_streams.h"
@@ -18,12 +21,26 @@ using namespace services::testing_support;
 
 // Texts and their files are named relative to a scratch working directory,
 // so that the missing-line texts stay short enough to be read whole.
-class MessageTexts : public testing::Test {
+class MessageTexts : public ::testing::Test {
  protected:
   MessageTexts() { reset_message_texts(); }
   ~MessageTexts() override {
     reset_message_texts();
     reset_text_streams();
+    reset_environment();
+  }
+
+  // The console output of a call that stops the run; "" when it returns.
+  template <typename Call>
+  std::string stop_output(Call&& call) {
+    services::testing::ConsoleCapture console;
+    try {
+      call();
+    } catch (const RunStop& stop) {
+      EXPECT_EQ(stop.status, stop_status);
+      return console.bytes();
+    }
+    return "";
   }
 
   // The line as chtext gives it, without its trailing blanks; length_ is kept.
@@ -100,10 +117,11 @@ TEST_F(MessageTexts, FileIsReadOnceAndKept) {
 TEST_F(MessageTexts, EleventhFileIsFatal) {
   // Files that cannot be found stay registered and count.
   for (int k = 1; k <= text_cache_files; ++k) line("f" + std::to_string(k), 1);
-  EXPECT_EQ(fatal_text([&] { line("f%d", 1); }),
-            "Fatal error in chtext (chtexg) : \n"
-            "Cannot load \"f%d\" - maximum of 10 files only.\n"
-            "Program terminated.");
+  EXPECT_EQ(stop_output([&] { line("f%d", 1); }),
+            "Fatal error in chtext (chtexg) : "
+            "\nCannot load \"f%d\" - maximum of 10 files only."
+            "\nProgram terminated."
+            "\nStop - Program terminated.\n");
   EXPECT_EQ(line("f10", 1), "No text in file \"f10\" at line 1");
 }
 
@@ -114,15 +132,16 @@ TEST_F(MessageTexts, LinesOfAllFilesShareOneTable) {
   EXPECT_EQ(line("a", 600), "line 600");
   EXPECT_EQ(line("b", 400), "line 400");
   EXPECT_EQ(line("a", 1), "line 1");
-  EXPECT_EQ(fatal_text([&] { line("c%s", 1); }),
-            "Fatal error in chtext (chtexg) : \n"
-            "Internal array \"texte\" too small (1000) to load file \"c%s\".\n"
-            "Program terminated.");
+  EXPECT_EQ(stop_output([&] { line("c%s", 1); }),
+            "Fatal error in chtext (chtexg) : "
+            "\nInternal array \"texte\" too small (1000) to load file \"c%s\"."
+            "\nProgram terminated."
+            "\nStop - Program terminated.\n");
 }
 
 TEST_F(MessageTexts, OneFileOfMoreThan1000LinesIsFatal) {
   write_text_file("big", numbered_lines(text_cache_lines + 1));
-  EXPECT_NE(fatal_text([&] { line("big", 1); }), "");
+  EXPECT_NE(stop_output([&] { line("big", 1); }), "");
   reset_message_texts();
   write_text_file("big", numbered_lines(text_cache_lines));
   EXPECT_EQ(line("big", 1000), "line 1000");

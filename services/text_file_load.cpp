@@ -5,7 +5,7 @@
 #include "services/platform.h"
 #include "services/status.h"
 #include "services/text_helpers.h"
-#include "services/text_names_seam.h"
+#include "services/file_search.h"
 #include "services/text_streams.h"
 
 namespace services {
@@ -33,7 +33,7 @@ void loadfile(std::string_view path, std::vector<std::string>& table, int line_l
   status = loadfile_not_found;
   std::string resolved;
   // The path holds all 200 characters of its buffer.
-  if (texts_resolve_name(path, resolved, path_room + 1) == status::missing) return;
+  if (resolve_name_f(path, resolved, path_room + 1) == status::missing) return;
   int slot = -1;
   int open_status = status::ok;
   c2open(slot, resolved, stream_read, open_status);

@@ -16,7 +16,7 @@ namespace {
 using namespace services;
 using namespace services::testing_support;
 
-class LoadFile : public testing::Test {
+class LoadFile : public ::testing::Test {
  protected:
   ~LoadFile() override { reset_text_streams(); }
 

@@ -41,6 +41,6 @@ std::string gap_record_text(float gap);
 // error, a null value leaves gap as it was.
 void read_gap_record(std::string_view text, float& gap);
 
-void reset_units();  // for tests: read the kind and the scale again
+void reset_job_units();  // for tests: read the kind and the scale again
 
 }  // namespace services

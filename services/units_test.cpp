@@ -5,19 +5,37 @@
 #include <string>
 
 #include "services/environment_value_test.h"
+#include "services/io_test_support.h"
 #include "services/message_recorder_test.h"
+#include "services/environment.h"
+#include "services/program_stop.h"
+#include "services/test_scratch_dir.h"
+#include "services/text_file_test.h"
 
 namespace {
 
 using namespace services;
 using namespace services::testing_support;
 
-class Units : public testing::Test {
+class Units : public ::testing::Test {
  protected:
-  Units() { reset_units(); }
-  ~Units() override { reset_units(); }
+  Units() {
+    reset_job_units();
+    reset_environment();
+    home_.touch("config/environ.cfg");
+    write_text_file(home_ / "config/environ.cfg", {"[var]"});
+  }
+  ~Units() override {
+    reset_job_units();
+    reset_environment();
+  }
 
   MessageRecorder recorder_;
+  services::testing::ConsoleCapture console_;
+  // A variable that the process lacks is looked for in the configuration.
+  ScratchDir home_;
+  EnvironmentValue home_variable_{"TSLHOME", home_.path().c_str()};
+  EnvironmentValue environment_list_{"ENVPATH", (home_ / "config").c_str()};
 };
 
 TEST_F(Units, KindAndFactorsFollowTslunits) {
@@ -37,7 +55,7 @@ TEST_F(Units, KindAndFactorsFollowTslunits) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.units != nullptr ? c.units : "(not set)");
-    reset_units();
+    reset_job_units();
     EnvironmentValue units("TSLUNITS", c.units);
     int kind = 0;
     float scale = 0.0f, factor = 0.0f;
@@ -72,7 +90,7 @@ TEST_F(Units, KindIsReadOncePerProcess) {
   EnvironmentValue units("TSLUNITS", "mm");
   getunits(kind);
   EXPECT_EQ(kind, unit_inch);
-  reset_units();
+  reset_job_units();
   getunits(kind);
   EXPECT_EQ(kind, unit_millimetre);
 }
@@ -92,19 +110,19 @@ TEST_F(Units, GapRecordText) {
     float gap;
     const char* start;
   } cases[] = {
-      {1.5f, "     1.500   gap"},
-      {-0.25f, "    -0.250   gap"},
-      {0.0f, "     0.000   gap"},
-      {2.0625f, "     2.063   gap"},
-      {-2.0625f, "    -2.063   gap"},
-      {123456.8f, "123456.797   gap"},
-      {1.0e7f, "**********   gap"},
+      {1.5f, "     1.500"},
+      {-0.25f, "    -0.250"},
+      {0.0f, "     0.000"},
+      {2.0625f, "     2.063"},
+      {-2.0625f, "    -2.063"},
+      {123456.8f, "123456.797"},
+      {1.0e7f, "**********"},
   };
+  // The label is right-justified in its twenty columns.
+  const std::string label = std::string(17, ' ') + "gap" + std::string(30, ' ');
   for (const auto& c : cases) {
     SCOPED_TRACE(c.start);
-    const std::string text = gap_record_text(c.gap);
-    ASSERT_EQ(text.size(), 60u);
-    EXPECT_EQ(text, c.start + std::string(60 - std::string(c.start).size(), ' '));
+    EXPECT_EQ(gap_record_text(c.gap), c.start + label);
   }
 }
 
@@ -113,7 +131,7 @@ TEST_F(Units, GapIsTheFirstValueOfTheRecord) {
     const char* text;
     float gap;
   } cases[] = {
-      {"     1.500   gap", 1.5f},
+      {"     1.500                 gap", 1.5f},
       {"-2", -2.0f},
       {"  2.5e1, 7", 25.0f},
       {"1.5D0", 1.5f},
@@ -137,7 +155,12 @@ TEST_F(Units, UnreadableGapIsAnInputError) {
   for (const char* text : {"gap", "", "   ", "1.5x", "1.2.3", "e5", "*1", "0*1", "1e"}) {
     SCOPED_TRACE(text);
     float gap = 0.0f;
-    EXPECT_NE(fatal_text([&] { read_gap_record(text, gap); }), "");
+    try {
+      read_gap_record(text, gap);
+      ADD_FAILURE() << "read";
+    } catch (const RunStop& stop) {
+      EXPECT_EQ(stop.status, io_error_status);
+    }
   }
 }
 
