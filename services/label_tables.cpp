@@ -1,10 +1,10 @@
 #include "services/label_tables.h"
 
+#include "services/file_search.h"
 #include "services/format_engine.h"
 #include "services/message_handlers.h"
 #include "services/status.h"
 #include "services/text_helpers.h"
-#include "services/file_search.h"
 #include "services/text_streams.h"
 
 namespace services {

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "services/fatal_message_seam.h"
+#include "services/file_search.h"
 #include "services/text_file_load.h"
 #include "services/text_helpers.h"
-#include "services/file_search.h"
 #include "services/text_numbers.h"
 
 namespace services {

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "services/environment_value_test.h"
 #include "services/environment.h"
+#include "services/environment_value_test.h"
 #include "services/io_test_support.h"
 #include "services/message_recorder_test.h"
 #include "services/program_stop.h"

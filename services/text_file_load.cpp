@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "services/file_search.h"
 #include "services/platform.h"
 #include "services/status.h"
 #include "services/text_helpers.h"
-#include "services/file_search.h"
 #include "services/text_streams.h"
 
 namespace services {

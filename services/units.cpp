@@ -2,8 +2,9 @@
 
 #include "services/format_engine.h"
 #include "services/list_directed.h"
-#include "services/program_stop.h"
 #include "services/name_expansion.h"
+#include "services/program_stop.h"
+#include "services/text_helpers.h"
 #include "services/zone_units_seam.h"
 
 namespace services {
@@ -73,8 +74,7 @@ int gap_put(float gap) { return zone_write_gap(gap_record_text(gap)); }
 
 std::string gap_record_text(float gap) {
   std::string text(zone_gap_text_length, ' ');
-  if (try_write_internal(text, "(f10.3,a20)", {gap, "   gap"}) != IoStatus::ok)
-    run_time_error("internal write", 0, "(internal)", "bad format or item");
+  assign_padded(text, format_text("(f10.3,a20)", {gap, "   gap"}));
   return text;
 }
 

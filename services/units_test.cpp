@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "services/environment.h"
 #include "services/environment_value_test.h"
 #include "services/io_test_support.h"
 #include "services/message_recorder_test.h"
-#include "services/environment.h"
 #include "services/program_stop.h"
 #include "services/test_scratch_dir.h"
 #include "services/text_file_test.h"
