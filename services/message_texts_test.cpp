@@ -157,6 +157,12 @@ TEST_F(MessageTexts, ConsoleAndLabelTextsComeFromTheLanguageFiles) {
   gettexte(2, text, length_);
   EXPECT_EQ(text.substr(0, 8), "label 2 ");
   EXPECT_EQ(length_, 7);
+
+  // The names are resolved on the first call only.
+  write_text_file("txt/textg.en", {"other language"});
+  EnvironmentValue english("TSLLANG", "en");
+  gettextg(1, text, length_);
+  EXPECT_EQ(text.substr(0, 8), "console ");
 }
 
 TEST_F(MessageTexts, MissingConsoleFileNamesItsPlace) {
