@@ -65,10 +65,18 @@ inline constexpr JobParameterForm job_parameters_levelchain{.count = 100,
                                                             .unlabelled = {{{78, 79}, {91, 100}}},
                                                             .revision = 2.1f};
 
+// Which lock-file protocol the lock routines follow.
+enum class LockForm {
+  current,      // levelorder, levelcorners: pid and a zero byte, 200 ms polls, callbacks
+  early_pid,    // levelpath, levelslice: pid without the zero byte, 10-second periods
+  early_empty,  // levelchain, upfinish: an empty lock file, 10-second periods
+};
+
 struct LibraryProfile {
   AllocFailureText alloc_failure_text = AllocFailureText::with_size;
   WildcardForm wildcard = WildcardForm::current;
   ToolFileNames tool_file_names = ToolFileNames::with_sub_number;
+  LockForm locks = LockForm::current;
   JobParameterForm job_parameters = job_parameters_current;
 };
 
