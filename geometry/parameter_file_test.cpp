@@ -109,16 +109,24 @@ TEST_F(ParameterFile, TextPositionsTakeWhatFollowsTheFirstColon) {
   }
 }
 
-TEST_F(ParameterFile, ABadNumberEndsTheReadingWithParameterOneZero) {
-  auto lines = numbered_lines(20);
-  lines[4] = "abcdefghijklmn   :   5";
-  write_job_file(lines);
-  JobParameters job;
-  for (int i = 1; i <= job.count(); ++i) job.value(i) = -1.0f;
-  getjobpar(job);
-  EXPECT_EQ(job.value(1), 0.0f);
-  for (int i = 2; i <= 4; ++i) EXPECT_EQ(job.value(i), static_cast<float>(i));
-  for (int i = 5; i <= job.count(); ++i) EXPECT_EQ(job.value(i), 0.0f) << i;
+TEST_F(ParameterFile, ABadLineEndsTheReadingWithParameterOneZero) {
+  const std::string bad_lines[] = {
+      "abcdefghijklmn   :   5",     // letters in the number field
+      "   1.5E   :   5",            // an exponent without digits
+      std::string(2000, '7'),       // longer than a text stream line
+  };
+  for (const auto& bad : bad_lines) {
+    SCOPED_TRACE(bad.substr(0, 20));
+    auto lines = numbered_lines(20);
+    lines[4] = bad;
+    write_job_file(lines);
+    JobParameters job;
+    for (float& value : job.rdata) value = -1.0f;
+    getjobpar(job);
+    EXPECT_EQ(job.value(1), 0.0f);
+    for (int i = 2; i <= 4; ++i) EXPECT_EQ(job.value(i), static_cast<float>(i));
+    for (int i = 5; i <= job.count(); ++i) EXPECT_EQ(job.value(i), 0.0f) << i;
+  }
 }
 
 TEST_F(ParameterFile, AMissingFileKeepsTheCallersValuesAndStillConvertsThem) {
