@@ -69,7 +69,10 @@ int write_file(std::string_view name, JobParameters& parameters) {
 }  // namespace
 
 int putjobpar(const JobParameters& parameters) {
+  // The copies hold texts of the standard length, so the caller's arrays,
+  // parameter 44 included, stay as they are.
   JobParameters copy = parameters;
+  for (auto& text : copy.tdata) text.resize(parameter_text_length, ' ');
   return puttoolpar(0, copy);
 }
 
