@@ -72,11 +72,23 @@ enum class LockForm {
   early_empty,  // levelchain, upfinish: an empty lock file, 10-second periods
 };
 
+// How the loading of the configuration files is announced in the trace.
+enum class EnvironmentTraceText {
+  current,  // "LOADING ENVIRONMENT FILES ...."
+  early,    // "LOADING ENVIRONNMENT FILES ...."
+};
+
 struct LibraryProfile {
   AllocFailureText alloc_failure_text = AllocFailureText::with_size;
   WildcardForm wildcard = WildcardForm::current;
   ToolFileNames tool_file_names = ToolFileNames::with_sub_number;
   LockForm locks = LockForm::current;
+  // A backslash followed by n in a catalogue line becomes a line feed; the
+  // early reader keeps both characters.
+  bool catalogue_newline_escape = true;
+  EnvironmentTraceText environment_trace = EnvironmentTraceText::current;
+  // Size of the buffer in which file_delete_f expands its name.
+  int file_delete_buffer = 383;
   JobParameterForm job_parameters = job_parameters_current;
 };
 
