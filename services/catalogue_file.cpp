@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "services/directory_seam.h"
+#include "services/directories.h"
 #include "services/environment.h"
 #include "services/library_profile.h"
 #include "services/message_handlers.h"
@@ -175,9 +175,9 @@ class CatalogueReader {
 }  // namespace
 
 FileLoad read_catalogue_file(Catalogue& cat, bool fresh, const std::string& path, const VariableLookup& lookup) {
-  const auto found = directory_seam::find_entry(path);
+  const auto found = find_spelling(path);
   std::ifstream stream;
-  if (found && !directory_seam::is_directory(*found)) stream.open(*found, std::ios::binary);
+  if (found && !is_dir(*found)) stream.open(*found, std::ios::binary);
   if (!stream.is_open()) {
     if (found) lib_fatal("load_messages: Error opening file '" + path + "', currently used ?");
     return FileLoad::missing;

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "services/directory_seam.h"
+#include "services/directories.h"
 #include "services/library_profile.h"
 #include "services/message_handlers.h"
 #include "services/name_expansion.h"
@@ -37,7 +37,7 @@ std::optional<NameParts> split_at_query(std::string_view name) {
 // spelled on disk.
 int test_expanded(std::string& path, int expanded) {
   path = std::string(trimmed(path));
-  const auto found = directory_seam::find_entry(path);
+  const auto found = find_spelling(path);
   if (!found) return status::missing;
   path = *found;
   return expanded;
@@ -86,7 +86,7 @@ int path_search(std::string_view list, std::string& name, std::size_t name_size)
     const std::string candidate = std::string(without_trailing_separator(directory)) + "/" + name;
     if (name_size == 0 || candidate.size() > name_size - 1) return status::no_room;
     if (first.empty()) first = candidate;
-    if (const auto found = directory_seam::find_entry(candidate)) {
+    if (const auto found = find_spelling(candidate)) {
       lib_trace("  -'" + candidate + "' -> Exists");
       name = *found;
       return status::ok;
@@ -102,7 +102,7 @@ int exists_f(std::string_view path) {
   if (path.size() >= short_buffer) return status::no_room;
   std::string expanded(path);
   if (const int result = expand_path(expanded, short_buffer); result != status::ok) return result;
-  return directory_seam::find_entry(std::string(trimmed(expanded))) ? status::ok : status::missing;
+  return find_spelling(std::string(trimmed(expanded))) ? status::ok : status::missing;
 }
 
 int file_delete_f(std::string_view name) {
@@ -115,7 +115,7 @@ int file_delete_f(std::string_view name) {
     if (result != status::ok) return result;
   }
   path = std::string(trimmed(path));
-  const auto found = directory_seam::find_entry(path);
+  const auto found = find_spelling(path);
   if (unlink((found ? *found : path).c_str()) != 0) return status::missing;
   return result;
 }
@@ -127,7 +127,7 @@ int name_list_open(NameListHandle& handle, std::string_view pattern) {
   if (expanded.size() >= short_buffer) return status::no_room;
   if (const int result = expand_path(expanded, short_buffer); result != status::ok) return result;
   handle = std::make_unique<NameList>();
-  handle->names = directory_seam::list_matching(std::string(trimmed(expanded)));
+  handle->names = dir_list(std::string(trimmed(expanded)))->names;
   return status::ok;
 }
 
@@ -141,11 +141,11 @@ int name_list_count(const NameListHandle& handle, int& count) {
 int name_list_next(NameListHandle& handle, std::string& name, std::size_t name_size) {
   name.clear();
   if (!handle) return status::not_open;
-  if (handle->next >= handle->names.size()) {
+  if (handle->position >= handle->names.size()) {
     handle.reset();
     return status::not_open;
   }
-  const std::string& next = handle->names[handle->next++];
+  const std::string& next = handle->names[handle->position++];
   if (next.size() > name_size) return status::no_room;
   name = next;
   return status::ok;

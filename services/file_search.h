@@ -5,6 +5,8 @@
 // disk. Results are status codes.
 #pragma once
 
+#include "services/directories.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -33,10 +35,7 @@ int file_delete_f(std::string_view name);
 int path_fix(std::string& path);
 
 // A listing of the files that match a pattern, read one name at a time.
-struct NameList {
-  std::vector<std::string> names;
-  std::size_t next = 0;
-};
+// The list is the directory module's, read through its position.
 using NameListHandle = std::unique_ptr<NameList>;
 
 int name_list_open(NameListHandle& handle, std::string_view pattern);

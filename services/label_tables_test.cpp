@@ -4,8 +4,7 @@
 
 #include <string>
 
-#include "services/environment_value_test.h"
-#include "services/message_recorder_test.h"
+#include "services/config_test_support.h"
 #include "services/test_scratch_dir.h"
 #include "services/text_file_test.h"
 #include "services/text_streams.h"
@@ -24,16 +23,18 @@ std::string label_line(const std::string& text, const std::string& length_column
 
 class LabelTables : public ::testing::Test {
  protected:
-  LabelTables() { reset_label_tables(); }
+  LabelTables() {
+    reset_label_tables();
+    configuration_.environment.set("TXTPATH", dir_.path());
+    configuration_.environment.set("TSLLANG", "en");
+  }
   ~LabelTables() override {
     reset_label_tables();
     reset_text_streams();
   }
 
-  MessageRecorder recorder_;
+  Configuration configuration_;
   ScratchDir dir_;
-  EnvironmentValue list_{"TXTPATH", dir_.path().c_str()};
-  EnvironmentValue language_{"TSLLANG", "en"};
 };
 
 TEST_F(LabelTables, LengthComesFromColumns71And72) {
@@ -105,8 +106,8 @@ TEST_F(LabelTables, MissingFileLeavesTheTableEmptyAndLoaded) {
 }
 
 TEST_F(LabelTables, EntryOutsideTheTableIsFatal) {
-  EXPECT_NE(fatal_text([] { texte_labels().text(0); }), "");
-  EXPECT_NE(fatal_text([] { texte_labels().length(label_table_size + 1); }), "");
+  EXPECT_THROW(texte_labels().text(0), FatalMessage);
+  EXPECT_THROW(texte_labels().length(label_table_size + 1), FatalMessage);
 }
 
 }  // namespace

@@ -5,10 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "services/environment.h"
-#include "services/environment_value_test.h"
+#include "services/config_test_support.h"
 #include "services/io_test_support.h"
-#include "services/message_recorder_test.h"
 #include "services/program_stop.h"
 #include "services/test_scratch_dir.h"
 #include "services/text_file_test.h"
@@ -23,11 +21,14 @@ using namespace services::testing_support;
 // so that the missing-line texts stay short enough to be read whole.
 class MessageTexts : public ::testing::Test {
  protected:
-  MessageTexts() { reset_message_texts(); }
+  MessageTexts() {
+    reset_message_texts();
+    configuration_.environment.set("TXTPATH", "txt");
+    configuration_.environment.set("TSLLANG", "fr");
+  }
   ~MessageTexts() override {
     reset_message_texts();
     reset_text_streams();
-    reset_environment();
   }
 
   // The console output of a call that stops the run; "" when it returns.
@@ -50,11 +51,9 @@ class MessageTexts : public ::testing::Test {
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
 
-  MessageRecorder recorder_;
+  Configuration configuration_;
   ScratchDir dir_;
   WorkingDirectory here_{dir_.path()};
-  EnvironmentValue list_{"TXTPATH", "txt"};
-  EnvironmentValue language_{"TSLLANG", "fr"};
   int length_ = -1;
 };
 
@@ -160,7 +159,7 @@ TEST_F(MessageTexts, ConsoleAndLabelTextsComeFromTheLanguageFiles) {
 
   // The names are resolved on the first call only.
   write_text_file("txt/textg.en", {"other language"});
-  EnvironmentValue english("TSLLANG", "en");
+  configuration_.environment.set("TSLLANG", "en");
   gettextg(1, text, length_);
   EXPECT_EQ(text.substr(0, 8), "console ");
 }

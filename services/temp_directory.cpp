@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "services/directory_seam.h"
+#include "services/directories.h"
 #include "services/message_handlers.h"
 #include "services/name_expansion.h"
 #include "services/name_text.h"
@@ -15,7 +15,7 @@ namespace {
 std::optional<std::string> known_directory;
 
 const std::string& existing(const std::string& directory) {
-  if (!directory_seam::is_directory(directory) && directory_seam::make_directories(directory) != 0)
+  if (!is_dir(directory) && make_dirs(directory) != 0)
     lib_fatal("Could not create temporary directory '" + directory + "'");
   return directory;
 }

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "services/environment_value_test.h"
-#include "services/message_recorder_test.h"
+#include "services/config_test_support.h"
 #include "services/test_scratch_dir.h"
 #include "services/text_file_test.h"
 #include "services/text_streams.h"
@@ -20,7 +19,7 @@ class LoadFile : public ::testing::Test {
  protected:
   ~LoadFile() override { reset_text_streams(); }
 
-  MessageRecorder recorder_;
+  Configuration configuration_;
   ScratchDir dir_;
   WorkingDirectory here_{dir_.path()};
   std::vector<std::string> table_;
@@ -77,7 +76,7 @@ TEST_F(LoadFile, EntriesAreCutToTheLineLength) {
 TEST_F(LoadFile, LoadcfgLooksInTheConfigurationPathList) {
   ScratchDir config;
   write_text_file(config / "machine.cfg", {"spindle"});
-  EnvironmentValue list("CFGPATH", config.path().c_str());
+  configuration_.environment.set("CFGPATH", config.path());
   loadcfg("machine.cfg   ", table_, 7, 10, count_, status_);
   EXPECT_EQ(status_, loadfile_ok);
   EXPECT_EQ(table_, std::vector<std::string>{"spindle"});

@@ -2,25 +2,54 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 
-#include "services/environment_value_test.h"
+#include "services/config_test_support.h"
 #include "services/library_profile.h"
 
 namespace {
 
 using namespace services;
 
-using testing_support::EnvironmentValue;
+// Sets an environment variable for one test and puts the former value back.
+class EnvironmentValue {
+ public:
+  EnvironmentValue(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~EnvironmentValue() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
 
 struct ProfileGuard {
   ~ProfileGuard() { reset_library_profile(); }
 };
 
+// Names are expanded by the library's resolver, so each test runs in a
+// scratch installation whose catalogue defines nothing.
 class ToolNames : public testing::Test {
  protected:
-  EnvironmentValue tmp_{"TSLTMPDIR", "/scratch/tmp"};
-  EnvironmentValue zone_{"TSLZONE", "/jobs/zone"};
+  ToolNames() {
+    configuration_.environment.set("TSLTMPDIR", "/scratch/tmp");
+    configuration_.environment.set("TSLZONE", "/jobs/zone");
+  }
+  testing_support::Configuration configuration_;
   ProfileGuard profile_;
 };
 

@@ -4,13 +4,9 @@
 
 #include <string>
 
-#include "services/environment.h"
-#include "services/environment_value_test.h"
+#include "services/config_test_support.h"
 #include "services/io_test_support.h"
-#include "services/message_recorder_test.h"
 #include "services/program_stop.h"
-#include "services/test_scratch_dir.h"
-#include "services/text_file_test.h"
 
 namespace {
 
@@ -19,23 +15,20 @@ using namespace services::testing_support;
 
 class Units : public ::testing::Test {
  protected:
-  Units() {
-    reset_job_units();
-    reset_environment();
-    home_.touch("config/environ.cfg");
-    write_text_file(home_ / "config/environ.cfg", {"[var]"});
-  }
-  ~Units() override {
-    reset_job_units();
-    reset_environment();
+  Units() { reset_job_units(); }
+  ~Units() override { reset_job_units(); }
+
+  void set_units(const char* value) {
+    if (value != nullptr) {
+      configuration_.environment.set("TSLUNITS", value);
+    } else {
+      configuration_.environment.unset("TSLUNITS");
+    }
   }
 
-  MessageRecorder recorder_;
-  services::testing::ConsoleCapture console_;
   // A variable that the process lacks is looked for in the configuration.
-  ScratchDir home_;
-  EnvironmentValue home_variable_{"TSLHOME", home_.path().c_str()};
-  EnvironmentValue environment_list_{"ENVPATH", (home_ / "config").c_str()};
+  Configuration configuration_;
+  services::testing::ConsoleCapture console_;
 };
 
 TEST_F(Units, KindAndFactorsFollowTslunits) {
@@ -56,7 +49,7 @@ TEST_F(Units, KindAndFactorsFollowTslunits) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.units != nullptr ? c.units : "(not set)");
     reset_job_units();
-    EnvironmentValue units("TSLUNITS", c.units);
+    set_units(c.units);
     int kind = 0;
     float scale = 0.0f, factor = 0.0f;
     units_get(kind, scale);
@@ -68,7 +61,7 @@ TEST_F(Units, KindAndFactorsFollowTslunits) {
     EXPECT_EQ(scale, 1.0f);
     EXPECT_EQ(factor, c.factor);
   }
-  EXPECT_EQ(recorder_.errors(), std::vector<std::string>{"Undefined variable : '$TSLUNITS'"});
+  EXPECT_EQ(recorded_errors(), std::vector<std::string>{"Undefined variable : '$TSLUNITS'"});
 }
 
 TEST_F(Units, OnlyTheInchKindHasTheInchFactor) {
@@ -83,11 +76,9 @@ TEST_F(Units, OnlyTheInchKindHasTheInchFactor) {
 
 TEST_F(Units, KindIsReadOncePerProcess) {
   int kind = 0;
-  {
-    EnvironmentValue units("TSLUNITS", "inch");
-    getunits(kind);
-  }
-  EnvironmentValue units("TSLUNITS", "mm");
+  set_units("inch");
+  getunits(kind);
+  set_units("mm");
   getunits(kind);
   EXPECT_EQ(kind, unit_inch);
   reset_job_units();
@@ -96,7 +87,7 @@ TEST_F(Units, KindIsReadOncePerProcess) {
 }
 
 TEST_F(Units, ScaleAndGapWithoutZoneRecords) {
-  EnvironmentValue units("TSLUNITS", "mm");
+  set_units("mm");
   float scale = 0.0f, gap = 7.0f;
   getscale(scale);
   getgap(gap);

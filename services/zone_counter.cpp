@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "services/directory_seam.h"
+#include "services/directories.h"
 #include "services/message_handlers.h"
 #include "services/name_expansion.h"
 #include "services/name_text.h"
@@ -101,7 +101,7 @@ std::string counter_path() {
 class LockedCounter {
  public:
   explicit LockedCounter(const std::string& path) : path_(path) {
-    const auto found = directory_seam::find_entry(path);
+    const auto found = find_spelling(path);
     descriptor_ = open((found ? *found : path).c_str(), O_RDWR);
     if (descriptor_ < 0 || flock(descriptor_, LOCK_EX) != 0) {
       if (descriptor_ >= 0) close(descriptor_);
@@ -129,7 +129,7 @@ class LockedCounter {
 // meanwhile (another process of the same zone won) gives its number.
 std::string new_zone_number(const std::string& zone_file) {
   LockedCounter counter(counter_path());
-  if (const auto found = directory_seam::find_entry(zone_file)) return zone_file_number(*found);
+  if (const auto found = find_spelling(zone_file)) return zone_file_number(*found);
   const std::string line = number_line(counter.next_number());
   const int descriptor = open(zone_file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
   if (descriptor < 0 && errno == EEXIST) return zone_file_number(zone_file);
@@ -148,7 +148,7 @@ std::string zone_number() {
   // Found by name directly rather than through a second expansion, which
   // would also limit the path to 127 characters and hand a zone with a
   // longer path a new number on every run.
-  if (const auto found = directory_seam::find_entry(*zone_file)) {
+  if (const auto found = find_spelling(*zone_file)) {
     const auto content = read_file(*found);
     if (!content) reading_failed(*zone_file);
     // A file without a complete line may be one that another process is
