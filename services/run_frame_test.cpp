@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "services/io_test_support.h"
+#include "services/file_units.h"
+#include "services/library_profile.h"
 #include "services/program_stop.h"
+#include "services/run_program.h"
 
 namespace services {
 namespace {
@@ -256,6 +259,52 @@ TEST(Fatal, ConstantOfTheRunFrame) {
   int n = 0;
   fconst(n);
   EXPECT_EQ(n, 960);
+}
+
+}  // namespace
+}  // namespace services
+
+namespace services {
+namespace {
+
+// The wrapper in this process: profile and ident set, the stop's status
+// returned, every unit closed.
+class RunProgramHere : public testing::IoTest {
+ protected:
+  void SetUp() override {
+    IoTest::SetUp();
+    ::setenv("TSLTMPDIR", dir().c_str(), 1);
+    reset_run_frame();
+  }
+  void TearDown() override {
+    ::unsetenv("TSLTMPDIR");
+    reset_run_frame();
+    reset_library_profile();
+    IoTest::TearDown();
+  }
+};
+
+TEST_F(RunProgramHere, StopClosesTheUnitsAndGivesItsStatus) {
+  testing::ConsoleCapture console;
+  const LibraryProfile early{.tool_file_names = ToolFileNames::without_sub_number};
+  bool ran = false;
+  const int status = run_program("probe.cpp", early, [&] {
+    ran = true;
+    EXPECT_EQ(program_ident().substr(0, 10), "probe.cpp ");
+    EXPECT_EQ(library_profile().tool_file_names, ToolFileNames::without_sub_number);
+    EXPECT_TRUE(inquire_exists(path("erreur.tmp")));
+    open_unit({.unit = 12, .name = path("out.unf"), .form = Form::unformatted});
+    throw RunStop{io_error_status};
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(status, io_error_status);
+  EXPECT_FALSE(unit_is_open(12));
+  EXPECT_TRUE(inquire_exists(path("erreur.tmp")));
+}
+
+TEST_F(RunProgramHere, NormalEndGivesZero) {
+  EXPECT_EQ(run_program("probe.cpp", {}, [] {}), 0);
+  EXPECT_FALSE(inquire_exists(path("erreur.tmp")));
 }
 
 }  // namespace
