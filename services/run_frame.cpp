@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "services/console.h"
+#include "services/file_search.h"
 #include "services/file_units.h"
 #include "services/format_engine.h"
 #include "services/platform_queries.h"
 #include "services/program_stop.h"
-#include "services/run_frame_names.h"
 #include "services/sequential_open.h"
 #include "services/text_helpers.h"
 #include "services/text_numbers.h"
@@ -72,7 +72,7 @@ void set_program_ident(std::string_view ident) { assign_padded(ident_block(), id
 void trtinit(int flag) {
   if (started) return;
   started = true;
-  run_frame_names::remove(journal);
+  file_delete_f(journal);
 
   if (flag != 1) {
     int found = 0;
@@ -92,7 +92,7 @@ void trtinit(int flag) {
   try_close_unit(unit);
 }
 
-void trtend(int /*code*/) { run_frame_names::remove(run_marker); }
+void trtend(int /*code*/) { file_delete_f(run_marker); }
 
 void trterr(int n, std::string_view text) {
   trtinit(1);

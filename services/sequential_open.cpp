@@ -2,14 +2,17 @@
 
 #include <string>
 
+#include "services/file_search.h"
 #include "services/file_units.h"
 #include "services/run_frame.h"
-#include "services/run_frame_names.h"
 #include "services/status.h"
 #include "services/text_helpers.h"
 
 namespace services {
 namespace {
+
+// Resolved names are taken into a buffer of this size.
+constexpr std::size_t path_size = 200;
 
 // A path as the messages show it: at most 64 characters, trailing blanks removed.
 std::string shown(std::string_view path) {
@@ -46,7 +49,7 @@ int open_and_position(int unit, const std::string& path, int m) {
 
 void opensq(int unit, std::string_view name, int mode, int& err) {
   std::string path;
-  run_frame_names::resolve(name, path);
+  resolve_name_f(name, path, path_size);
   err = open_status::ok;
   const int m = mode < 0 ? -mode : mode;
   if (m < 1 || m > 3) fatal1("opensq(" + shown(path) + ")", "mode=%", m);
@@ -72,14 +75,14 @@ int freeunit() {
 
 void fexist(std::string_view name, int& flag) {
   std::string path;
-  flag = run_frame_names::resolve(name, path) == status::ok ? 1 : 0;
+  flag = resolve_name_f(name, path, path_size) == status::ok ? 1 : 0;
 }
 
 void openunf(int unit, std::string_view name, int mode, int& err) {
   std::string path;
-  err = run_frame_names::resolve(name, path);
+  err = resolve_name_f(name, path, path_size);
   if (mode == 2) {
-    run_frame_names::remove(path);
+    file_delete_f(path);
     open_unit({.unit = unit, .name = path, .disposition = Disposition::new_file, .form = Form::unformatted});
   } else if (err == status::ok) {
     open_unit({.unit = unit, .name = path, .disposition = Disposition::old_file, .form = Form::unformatted});
