@@ -111,7 +111,8 @@ TEST_F(RunFrame, MarkerThatCannotBeMadeStopsTheStart) {
   EXPECT_EQ(r.console, padded_ident + "\nCannot open erreur.tmp\n" + stop_line);
 }
 
-// The console and log bytes of a numbered error report, the date aside.
+// The console and log bytes of a numbered error report. The console's date
+// line must equal the log's: carriage control takes no digit of the day.
 TEST_F(RunFrame, NumberedErrorReportAppendsToTheLogAndKeepsTheMarker) {
   put_file(log(), "earlier report");  // its last line has no line end
   const Outcome r = run({ident, "trterr"});
