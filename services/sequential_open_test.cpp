@@ -35,7 +35,9 @@ class SequentialOpen : public IoTest {
     opensq(9, name, mode, err);
     EXPECT_EQ(err, expected_err);
     EXPECT_EQ(unit_is_open(9), expected_err == open_status::ok);
-    if (line != nullptr && unit_is_open(9)) EXPECT_EQ(try_write_list(9, {line}), IoStatus::ok);
+    if (line != nullptr && unit_is_open(9)) {
+      EXPECT_EQ(try_write_list(9, {line}), IoStatus::ok);
+    }
     try_close_unit(9);
     return text_of(path(name.substr(5)));
   }
@@ -68,8 +70,12 @@ TEST_F(SequentialOpen, ModesOnExistingAndMissingFiles) {
     ::unlink(path("f.txt").c_str());
     if (c.before != nullptr) put_file(path("f.txt"), c.before);
     const std::string bytes = open_write_close("$TMP/f.txt", c.mode, c.err, "new");
-    if (c.after != nullptr) EXPECT_EQ(bytes, c.after);
-    if (c.after == nullptr && c.err != open_status::ok) EXPECT_FALSE(inquire_exists(path("f.txt")));
+    if (c.after != nullptr) {
+      EXPECT_EQ(bytes, c.after);
+    }
+    if (c.after == nullptr && c.err != open_status::ok) {
+      EXPECT_FALSE(inquire_exists(path("f.txt")));
+    }
   }
 }
 
