@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "services/console.h"
+
 namespace services {
 namespace {
 
@@ -12,6 +14,11 @@ bool trace_flag = false;
 MessageHandlers handlers{report_error, report_fatal, report_trace};
 
 void write_line(std::FILE* stream, const char* text) {
+  if (stream == stdout) {
+    // Through the console, so that it knows where its current line ends.
+    console_raw(std::string(text) + "\n");
+    return;
+  }
   std::fputs(text, stream);
   std::fputc('\n', stream);
   std::fflush(stream);

@@ -1,0 +1,297 @@
+#include "services/file_units.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/wait.h>
+
+#include "services/io_test_support.h"
+#include "services/program_stop.h"
+#include "services/record_fields.h"
+
+namespace services {
+namespace {
+
+using testing::IoTest;
+
+class UnformattedFile : public IoTest {
+ protected:
+  void open(const std::string& name, Disposition d = Disposition::unknown) {
+    open_unit({.unit = 7, .name = path(name), .disposition = d, .form = Form::unformatted});
+  }
+  std::vector<int> file_with_records(const std::vector<std::size_t>& sizes) {
+    open("f.unf");
+    for (std::size_t n : sizes) {
+      Bytes record(n);
+      for (std::size_t i = 0; i < n; ++i) record[i] = static_cast<std::uint8_t>(i % 7 + 1);
+      EXPECT_EQ(try_write_record(7, record), IoStatus::ok);
+    }
+    close_unit(7);
+    return bytes_of(path("f.unf"));
+  }
+  // The length bytes of the blocks, read from the image.
+  static std::vector<int> marks(const std::vector<int>& image) {
+    std::vector<int> out;
+    std::size_t at = 1;
+    while (at < image.size() && image[at] != 130) {
+      const int mark = image[at];
+      const std::size_t n = mark == 129 ? 128 : static_cast<std::size_t>(mark);
+      out.push_back(mark);
+      out.push_back(image[at + n + 1]);
+      at += n + 2;
+    }
+    return out;
+  }
+};
+
+TEST_F(UnformattedFile, SplitsRecordsIntoBlocks) {
+  const struct {
+    std::size_t size;
+    std::vector<int> marks;
+  } cases[] = {{0, {0, 0}}, {8, {8, 8}}, {128, {128, 128}}, {300, {129, 129, 129, 129, 44, 44}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    const auto image = file_with_records({c.size});
+    EXPECT_EQ(marks(image), c.marks);
+    EXPECT_EQ(image.front(), 75);
+    EXPECT_EQ(image.back(), 130);
+    EXPECT_EQ(image.size(), c.size + c.marks.size() + 2);
+  }
+}
+
+TEST_F(UnformattedFile, EmptyFileIsStartAndEndByte) {
+  EXPECT_EQ(file_with_records({}), (std::vector<int>{75, 130}));
+}
+
+TEST_F(UnformattedFile, EightByteRecordOfRealAndInteger) {
+  open("f.unf");
+  write_unformatted(7, {1.0f, 2});
+  close_unit(7);
+  EXPECT_EQ(bytes_of(path("f.unf")), (std::vector<int>{75, 8, 0, 0, 0x80, 0x3f, 2, 0, 0, 0, 8, 130}));
+}
+
+TEST_F(UnformattedFile, FieldsReadBackAndEndOfFile) {
+  open("f.unf");
+  std::string name = "ab";
+  write_unformatted(7, {1.5f, std::int16_t{-3}, 2.25, padded(name, 4), 77});
+  close_unit(7);
+  open("f.unf", Disposition::old_file);
+  float x = 0;
+  std::int16_t k = 0;
+  double d = 0;
+  std::string t;
+  std::int32_t n = 0;
+  read_unformatted(7, {x, k, d, text(t, 4), n});
+  EXPECT_EQ(x, 1.5f);
+  EXPECT_EQ(k, -3);
+  EXPECT_EQ(d, 2.25);
+  EXPECT_EQ(t, "ab  ");
+  EXPECT_EQ(n, 77);
+  EXPECT_TRUE(at_end_of_file(7));
+  EXPECT_EQ(try_read_unformatted(7, {x}), IoStatus::end_of_file);
+}
+
+TEST_F(UnformattedFile, BrokenFilesAreReadErrorsOrEnd) {
+  const struct {
+    const char* what;
+    std::string image;
+    IoStatus first;
+  } cases[] = {
+      {"wrong trailing length", std::string("\x4b\x02" "ab\x03\x82", 6), IoStatus::error},
+      {"missing start byte", std::string("\x02" "ab\x02\x82", 5), IoStatus::error},
+      {"bad length byte", std::string("\x4b\x90" "ab", 4), IoStatus::error},
+      {"missing end byte", std::string("\x4b\x02" "ab\x02", 5), IoStatus::ok},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    put_file(path("b.unf"), c.image);
+    open("b.unf", Disposition::old_file);
+    Bytes record;
+    EXPECT_EQ(try_read_record(7, record), c.first);
+    if (c.first == IoStatus::ok) {
+      EXPECT_EQ(try_read_record(7, record), IoStatus::end_of_file);
+    }
+    close_unit(7);
+  }
+}
+
+TEST_F(UnformattedFile, BackspaceOverThreeBlockRecord) {
+  file_with_records({10, 300, 5});
+  open("f.unf", Disposition::old_file);
+  Bytes record;
+  ASSERT_EQ(try_read_record(7, record), IoStatus::ok);
+  ASSERT_EQ(try_read_record(7, record), IoStatus::ok);
+  EXPECT_EQ(record.size(), 300u);
+  backspace_unit(7);
+  ASSERT_EQ(try_read_record(7, record), IoStatus::ok);
+  EXPECT_EQ(record.size(), 300u);
+  backspace_unit(7);
+  backspace_unit(7);
+  ASSERT_EQ(try_read_record(7, record), IoStatus::ok);
+  EXPECT_EQ(record.size(), 10u);
+}
+
+TEST_F(UnformattedFile, RewriteAfterReadingTwoOfFiveCutsTheRest) {
+  open("f.unf");
+  for (int i = 1; i <= 5; ++i) write_unformatted(7, {i});
+  rewind_unit(7);
+  std::int32_t v = 0;
+  read_unformatted(7, {v});
+  read_unformatted(7, {v});
+  write_unformatted(7, {std::int16_t{99}});
+  close_unit(7);
+  EXPECT_EQ(bytes_of(path("f.unf")),
+            (std::vector<int>{75, 4, 1, 0, 0, 0, 4, 4, 2, 0, 0, 0, 4, 2, 99, 0, 2, 130}));
+}
+
+TEST_F(UnformattedFile, EndOfFileThenBackspaceAppends) {
+  file_with_records({4});
+  open("f.unf", Disposition::old_file);
+  Bytes record;
+  while (try_read_record(7, record) == IoStatus::ok) {
+  }
+  backspace_unit(7);
+  write_unformatted(7, {std::int16_t{5}});
+  close_unit(7);
+  const auto image = bytes_of(path("f.unf"));
+  EXPECT_EQ(marks(image), (std::vector<int>{4, 4, 2, 2}));
+}
+
+class DirectFile : public IoTest {
+ protected:
+  void open() {
+    open_unit({.unit = 9, .name = path("d.dat"), .form = Form::unformatted, .access = Access::direct,
+               .record_length = 12});
+  }
+};
+
+TEST_F(DirectFile, RecordWrittenFirstAtThreeAndShortWritePadded) {
+  open();
+  write_direct(9, 3, {1.0f, 2.0f, 3.0f});
+  write_direct(9, 1, {std::int16_t{7}});
+  close_unit(9);
+  const auto image = bytes_of(path("d.dat"));
+  ASSERT_EQ(image.size(), 36u);
+  EXPECT_EQ(std::vector<int>(image.begin(), image.begin() + 12), (std::vector<int>{7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(std::vector<int>(image.begin() + 12, image.begin() + 24), std::vector<int>(12, 0));
+  open();
+  float x = 0, y = 0, z = 0;
+  read_direct(9, 3, {x, y, z});
+  EXPECT_EQ(z, 3.0f);
+  EXPECT_EQ(try_read_direct(9, 4, {x}), IoStatus::end_of_file);
+  EXPECT_EQ(try_read_direct(9, 0, {x}), IoStatus::error);
+  EXPECT_EQ(try_write_direct(9, 1, {1, 2, 3, 4}), IoStatus::error);
+}
+
+TEST_F(DirectFile, ManyRecordsReadAtRandom) {
+  open();
+  for (int n = 1; n <= 20000; ++n) write_direct(9, n, {static_cast<float>(n), n, -n});
+  for (int n = 20000; n >= 1; n -= 7) {
+    float x = 0;
+    std::int32_t a = 0, b = 0;
+    read_direct(9, n, {x, a, b});
+    ASSERT_EQ(x, static_cast<float>(n));
+    ASSERT_EQ(b, -n);
+  }
+}
+
+class FormattedFile : public IoTest {};
+
+TEST_F(FormattedFile, LinesEndWithCrLfAndReadersAcceptLfAndNoEnd) {
+  open_unit({.unit = 3, .name = path("t.txt")});
+  write_formatted(3, "(i3,f6.2)", {5, 1.5f});
+  write_list(3, {"x", 2});
+  close_unit(3);
+  EXPECT_EQ(text_of(path("t.txt")), "  5  1.50\r\n x 2\r\n");
+
+  put_file(path("u.txt"), "one\r\ntwo\nthree");
+  open_unit({.unit = 3, .name = path("u.txt"), .disposition = Disposition::old_file});
+  std::string line;
+  for (const char* expected : {"one", "two", "three"}) {
+    read_formatted(3, "(a)", {line});
+    EXPECT_EQ(line, expected);
+  }
+  EXPECT_EQ(try_read_formatted(3, "(a)", {line}), IoStatus::end_of_file);
+}
+
+TEST_F(FormattedFile, AppendAfterReadingToTheEnd) {
+  // The way the error log is opened for appending: read to the end, step back.
+  for (const char* before : {"a\r\nb\r\n", "a\r\nb"}) {
+    SCOPED_TRACE(before);
+    put_file(path("log"), before);
+    open_unit({.unit = 4, .name = path("log")});
+    std::string line;
+    while (try_read_formatted(4, "(a)", {text(line, 64)}) == IoStatus::ok) {
+    }
+    backspace_unit(4);
+    write_formatted(4, "(a)", {"c"});
+    close_unit(4);
+    EXPECT_EQ(text_of(path("log")), "a\r\nb\r\nc\r\n");
+  }
+}
+
+TEST_F(FormattedFile, OpenStatusesAndCloseDeleting) {
+  EXPECT_EQ(try_open_unit({.unit = 3, .name = path("none"), .disposition = Disposition::old_file}), IoStatus::error);
+  EXPECT_FALSE(unit_is_open(3));
+  open_unit({.unit = 3, .name = path("n"), .disposition = Disposition::new_file});
+  EXPECT_TRUE(unit_is_open(3));
+  close_unit(3);
+  EXPECT_TRUE(file_exists(path("n")));
+  EXPECT_EQ(try_open_unit({.unit = 3, .name = path("n"), .disposition = Disposition::new_file}), IoStatus::error);
+  open_unit({.unit = 3, .name = path("n")});
+  close_unit(3, Keep::delete_file);
+  EXPECT_FALSE(file_exists(path("n")));
+  open_unit({.unit = 5, .disposition = Disposition::scratch});
+  write_formatted(5, "(a)", {"s"});
+  rewind_unit(5);
+  std::string s;
+  read_formatted(5, "(a)", {s});
+  EXPECT_EQ(s, "s");
+  EXPECT_EQ(try_write_formatted(6, "(a)", {"x"}), IoStatus::error);
+}
+
+TEST_F(FormattedFile, ErrorWithoutBranchStopsWithStatusTwo) {
+  testing::ConsoleCapture console;
+  open_unit({.unit = 3, .name = path("e.txt")});
+  std::int32_t n = 0;
+  try {
+    read_formatted(3, "(i5)", {n});
+    FAIL() << "no stop";
+  } catch (const RunStop& stop) {
+    EXPECT_EQ(stop.status, 2);
+  }
+  EXPECT_EQ(console.bytes(), "Run-time error: read on unit 3, file \"" + path("e.txt") + "\": end of file\n");
+}
+
+// The ends of a run as processes: exit status and console bytes.
+std::string probe() { return std::string(std::getenv("ZL_BINARY_DIR")) + "/services/file_units_probe"; }
+
+class RunEnd : public IoTest {
+ protected:
+  int run(const std::string& mode) {
+    const std::string command = probe() + " " + mode + " " + dir() + " </dev/null >" + path("out");
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+TEST_F(RunEnd, ProgramStopEndsTheLineAndReturnsOne) {
+  EXPECT_EQ(run("stop"), 1);
+  EXPECT_EQ(text_of(path("out")), "open line\nStop - Program terminated.\n");
+  EXPECT_EQ(bytes_of(path("r.unf")), (std::vector<int>{75, 1, 42, 1, 130}));
+}
+
+TEST_F(RunEnd, RunTimeErrorReturnsTwo) {
+  EXPECT_EQ(run("io_error"), 2);
+  EXPECT_EQ(text_of(path("out")), "Run-time error: open on unit 8, file \"" + path("missing") +
+                                      "\": open: No such file or directory\n");
+}
+
+TEST_F(RunEnd, ExitWithoutCloseStillWritesTheEndByte) {
+  EXPECT_EQ(run("exit"), 0);
+  EXPECT_EQ(bytes_of(path("r.unf")), (std::vector<int>{75, 1, 42, 1, 130}));
+  EXPECT_EQ(text_of(path("out")), "done\n");
+}
+
+}  // namespace
+}  // namespace services
