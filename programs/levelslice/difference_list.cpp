@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "services/file_units.h"
+
 namespace levelslice {
 namespace {
 using ext = double;
@@ -60,6 +62,28 @@ std::int16_t DifferenceSearch::ondiff(float xc, float yc) {
   if (i > n - 1) i = n;
   remembered_ = i - 6 * list_.longest_run();
   return attribute;
+}
+
+DifferenceRead read_difference_list(const std::string& path, int unit, int direction,
+                                    DifferenceList& list) {
+  using services::IoStatus;
+  if (!services::file_exists(path)) return DifferenceRead::not_found;
+  services::open_unit({unit, path, services::Disposition::old_file, services::Form::unformatted});
+  services::Bytes header;
+  if (services::try_read_record(unit, header) == IoStatus::ok) {
+    float x = 0.0f;
+    float y = 0.0f;
+    float unused = 0.0f;
+    while (services::try_read_unformatted(unit, {x, y, unused}) == IoStatus::ok) {
+      if (!list.add(x, y)) {
+        services::close_unit(unit);
+        return DifferenceRead::too_many_points;
+      }
+    }
+  }
+  services::close_unit(unit);
+  list.finish(direction);
+  return DifferenceRead::ok;
 }
 
 }  // namespace levelslice
