@@ -249,7 +249,7 @@ void backspace_unit(int unit) { require(try_backspace_unit(unit), "backspace", u
 
 bool unit_is_open(int unit) { return units().count(unit) != 0; }
 
-bool file_exists(std::string_view path) {
+bool inquire_exists(std::string_view path) {
   struct stat st {};
   return !path.empty() && ::stat(std::string(path).c_str(), &st) == 0;
 }

@@ -41,7 +41,7 @@ void backspace_unit(int unit);
 
 // Inquiries.
 bool unit_is_open(int unit);
-bool file_exists(std::string_view path);
+bool inquire_exists(std::string_view path);
 bool at_end_of_file(int unit);  // the next sequential read would meet the end
 std::string unit_file_name(int unit);
 

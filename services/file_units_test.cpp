@@ -236,11 +236,11 @@ TEST_F(FormattedFile, OpenStatusesAndCloseDeleting) {
   open_unit({.unit = 3, .name = path("n"), .disposition = Disposition::new_file});
   EXPECT_TRUE(unit_is_open(3));
   close_unit(3);
-  EXPECT_TRUE(file_exists(path("n")));
+  EXPECT_TRUE(inquire_exists(path("n")));
   EXPECT_EQ(try_open_unit({.unit = 3, .name = path("n"), .disposition = Disposition::new_file}), IoStatus::error);
   open_unit({.unit = 3, .name = path("n")});
   close_unit(3, Keep::delete_file);
-  EXPECT_FALSE(file_exists(path("n")));
+  EXPECT_FALSE(inquire_exists(path("n")));
   open_unit({.unit = 5, .disposition = Disposition::scratch});
   write_formatted(5, "(a)", {"s"});
   rewind_unit(5);

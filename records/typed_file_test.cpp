@@ -1,0 +1,222 @@
+#include "records/typed_file.h"
+
+#include <fcntl.h>
+
+#include "records/descriptor_records.h"
+#include "records/record_values.h"
+#include "records/test_images.h"
+#include "services/status.h"
+
+namespace {
+
+namespace status = services::status;
+using namespace records;
+using namespace records::testing;
+
+int open_sequential(const std::string& path, int mode, int& unit) {
+  int st = 0;
+  unit = 0;
+  fbopens(unit, path, mode, st);
+  return st;
+}
+
+int open_direct(const std::string& path, int mode, const char* description, int& unit) {
+  int st = 0;
+  unit = 0;
+  fbopend(unit, path, mode, description, st);
+  return st;
+}
+
+TEST(TypedFile, NewSequentialFileIsTheBareHeader) {
+  Scratch scratch;
+  int unit = 0;
+  ASSERT_EQ(open_sequential(scratch.path(), 2, unit), 0);
+  EXPECT_EQ(fb_close(unit), 0);
+  EXPECT_EQ(read_bytes(scratch.path()), Image{}.header(true, 160, 160, 0).bytes);
+  EXPECT_EQ(open_sequential(scratch.path(), 1, unit), status::read_error);
+  EXPECT_EQ(open_sequential(scratch.path(), 3, unit), 0);
+}
+
+TEST(TypedFile, DirectFileMatchesItsLayout) {
+  Scratch scratch;
+  int unit = 0;
+  ASSERT_EQ(open_direct(scratch.path(), 2, "12R", unit), 0);
+  int st = 0;
+  for (int k = 1; k <= 2; ++k) {
+    fb_writed(unit, k, st);
+    for (int v = 0; v < 12; ++v) fb_put_r(static_cast<float>(k * 100 + v));
+  }
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(fb_close(unit), 0);
+  Image expected;
+  expected.header(false, 166 + 128 + 2 * 48, 166, 2).text("012R ", true).zeros(128);
+  for (int k = 1; k <= 2; ++k)
+    for (int v = 0; v < 12; ++v) expected.put(static_cast<float>(k * 100 + v));
+  EXPECT_EQ(read_bytes(scratch.path()), expected.bytes);
+}
+
+TEST(TypedFile, ForeignFileStaysForeignAcrossAnUpdate) {
+  Scratch scratch;
+  Image image{.foreign = true, .bytes = {}};
+  image.header(true, 160, 160, 1).record(10, 0, "001I ").put<std::int32_t>(7);
+  write_bytes(scratch.path(), image.bytes);
+  int unit = 0;
+  ASSERT_EQ(open_sequential(scratch.path(), 3, unit), 0);
+  EXPECT_TRUE(fb_unit(unit)->foreign);
+  int n = 0, st = 0;
+  std::int32_t value = 9;
+  rwseq_write(unit, n, "001I ", st, {&value});
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(fb_close(unit), 0);
+  image.record(10, 10, "001I ").put<std::int32_t>(9);
+  // Header rewritten in the file's own order: last offset and count.
+  Image header{.foreign = true, .bytes = {}};
+  header.header(true, 174, 160, 2);
+  std::copy(header.bytes.begin(), header.bytes.end(), image.bytes.begin());
+  EXPECT_EQ(read_bytes(scratch.path()), image.bytes);
+}
+
+TEST(TypedFile, MalformedFilesAreRefused) {
+  const struct {
+    const char* what;
+    Bytes bytes;
+    int mode;
+    int expected;
+  } cases[] = {
+      {"short header", Bytes(100, 0), 1, status::read_error},
+      {"bad magic", [] { auto b = Image{}.header(true, 160, 160, 0).bytes; b[0] = 'X'; return b; }(),
+       3, status::bad_magic},
+      {"direct opened as sequential", Image{}.header(false, 294, 166, 0).bytes, 1,
+       status::wrong_mode},
+      {"first head past the end", Image{}.header(true, 160, 5000, 1).bytes, 1, status::read_error},
+      {"last head past the end", Image{}.header(true, 9000, 160, 1).bytes, 3, status::read_error},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scratch scratch;
+    write_bytes(scratch.path(), c.bytes);
+    int unit = 0;
+    EXPECT_EQ(open_sequential(scratch.path(), c.mode, unit), c.expected);
+    EXPECT_FALSE(fb_unit(unit)->open);
+    EXPECT_EQ(fb_unit(unit)->file, -1);
+    EXPECT_EQ(fb_unit(unit)->unit_status, c.expected);
+  }
+}
+
+TEST(TypedFile, DirectDescriptionsMergeAndLimit) {
+  const struct {
+    const char* description;
+    int expected;
+    const char* signature;
+    int length;
+  } cases[] = {
+      {"3R,2I", 0, "003R 002I ", 20},
+      {"1R 1R", 0, "002R ", 8},
+      {"R\tL  C", 0, "001R 001L 001C ", 6},
+      {"1234R", status::syntax, "", 0},
+      {"3X", status::syntax, "", 0},
+      {"12", status::syntax, "", 0},
+      {"R I R I R I R I R I R I R", status::syntax, "", 0},
+      {"600R 600R", status::syntax, "", 0},  // a merged group of 1200
+      // 16-bit record lengths: 35964 bytes would wrap.
+      {"999D 999R 999D 999R 999D 999I", status::syntax, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description);
+    Scratch scratch;
+    int unit = 0;
+    EXPECT_EQ(open_direct(scratch.path(), 2, c.description, unit), c.expected);
+    if (c.expected != 0) continue;
+    EXPECT_EQ(fb_unit(unit)->signature, c.signature);
+    EXPECT_EQ(fb_unit(unit)->record_length, c.length);
+  }
+}
+
+TEST(TypedFile, DirectOpenChecksTheStoredSignature) {
+  Scratch scratch;
+  int unit = 0;
+  ASSERT_EQ(open_direct(scratch.path(), 2, "3R,2I", unit), 0);
+  ASSERT_EQ(fb_close(unit), 0);
+  EXPECT_EQ(open_direct(scratch.path(), 1, "3R", unit), 0);
+  EXPECT_EQ(open_direct(scratch.path(), 1, "3I", unit), status::mismatch);
+}
+
+TEST(TypedFile, FreeUnitsSearchTheNewestBlockFirst) {
+  Scratch scratch;
+  int first = 0, second = 0;
+  ASSERT_EQ(open_sequential(scratch.path("a"), 2, first), 0);
+  ASSERT_EQ(open_sequential(scratch.path("b"), 2, second), 0);
+  EXPECT_NE(first, second);
+  for (int k = 3; k <= 17; ++k) {
+    int unit = 0;
+    ASSERT_EQ(open_sequential(scratch.path(("f" + std::to_string(k)).c_str()), 2, unit), 0);
+    EXPECT_EQ(unit, k);
+  }
+  EXPECT_EQ(fb_close(3), 0);
+  EXPECT_EQ(fb_freeunit(), 18);
+}
+
+TEST(TypedFile, OpeningAnOpenUnitLeavesItAlone) {
+  Scratch scratch;
+  int unit = 0;
+  int registered = 0;
+  fbopens(unit, scratch.path(), 2, registered);
+  ASSERT_EQ(registered, 0);
+  int again = 0;
+  fbopens(unit, scratch.path("other"), 2, again);
+  EXPECT_EQ(again, status::already_open);
+  UnitDescriptor* d = fb_unit(unit);
+  EXPECT_EQ(d->unit_status, 0);
+  EXPECT_EQ(d->error_variable, &registered);
+  EXPECT_EQ(d->name, scratch.path());
+}
+
+TEST(TypedFile, CloseForgetsTheErrorVariable) {
+  Scratch scratch;
+  int unit = 0;
+  int registered = 0;
+  fbopens(unit, scratch.path(), 2, registered);
+  EXPECT_EQ(fb_close(unit), 0);
+  EXPECT_EQ(fb_unit(unit)->error_variable, nullptr);
+  registered = 5;
+  EXPECT_EQ(fb_put_r(1.0f), status::not_open);
+  EXPECT_EQ(registered, 5);
+  EXPECT_EQ(fb_close(unit), status::not_open);
+}
+
+TEST(TypedFile, CloseReportsAFailedHeaderWrite) {
+  Scratch scratch;
+  int unit = 0;
+  ASSERT_EQ(open_sequential(scratch.path(), 2, unit), 0);
+  UnitDescriptor* d = fb_unit(unit);
+  ::close(d->file);
+  d->file = ::open(scratch.path().c_str(), O_RDONLY);
+  EXPECT_EQ(fb_close(unit), status::write_error);
+  EXPECT_FALSE(d->open);
+}
+
+TEST(TypedFile, CloseAllMarksTheHeaders) {
+  Scratch scratch;
+  int unit = 0;
+  ASSERT_EQ(open_sequential(scratch.path(), 2, unit), 0);
+  fb_close_all();
+  const Bytes bytes = read_bytes(scratch.path());
+  ASSERT_EQ(bytes.size(), 160u);
+  EXPECT_EQ(bytes[header_closed_at_exit], 1);
+  EXPECT_EQ(current_unit().descriptor, nullptr);
+}
+
+TEST(TypedFile, ComputationSideOpenTakesPlainPaths) {
+  Scratch scratch;
+  int unit = 0, st = 0;
+  fb_opend_f(unit, scratch.path() + "   ", 2, "4R", st);
+  EXPECT_EQ(st, 0);
+  EXPECT_TRUE(fb_unit(unit)->open);
+  std::string long_name(130, 'a');
+  int other = 0;
+  fb_opend_f(other, long_name, 2, "4R", st);
+  EXPECT_EQ(st, status::wrong_mode);
+}
+
+}  // namespace

@@ -1,0 +1,300 @@
+#include "services/lock_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "services/library_profile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace result = services::lock_result;
+using services::LockForm;
+
+const LockForm all_forms[] = {LockForm::current, LockForm::early_pid, LockForm::early_empty};
+constexpr unsigned long foreign_pid = 1;
+
+// A clock that moves only when the lock routines pause; each pause can run
+// a hook (touching the lock file like a live holder would).
+struct FakeTiming {
+  std::int64_t now = 1000000;
+  std::function<void()> on_pause;
+  std::int64_t start = now;
+
+  std::int64_t waited() const { return now - start; }
+};
+
+struct LockGuard {
+  FakeTiming clock;
+  fs::path dir;
+
+  explicit LockGuard(LockForm form) {
+    services::reset_lock_files();
+    services::set_library_profile({.locks = form});
+    services::set_lock_timing({[this] { return clock.now; },
+                               [this](int ms) {
+                                 clock.now += ms;
+                                 if (clock.on_pause) clock.on_pause();
+                               }});
+    dir = fs::temp_directory_path() / ("locks_" + std::to_string(::getpid()) + "_" +
+                                       std::to_string(counter++));
+    fs::create_directories(dir);
+  }
+  ~LockGuard() {
+    services::reset_lock_files();
+    services::reset_library_profile();
+    fs::remove_all(dir);
+  }
+  std::string path(const char* name = "zone.lck") const { return (dir / name).string(); }
+  static inline int counter = 0;
+};
+
+std::string contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write_file(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+void set_mtime(const std::string& path, std::time_t seconds) {
+  const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+std::time_t mtime(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mtime : 0;
+}
+
+std::string own_pid_text() { return std::to_string(services::lock_process_id()); }
+
+TEST(LockFiles, AcquireCreatesTheLockAtOnceInTheFormOfTheProtocol) {
+  const struct {
+    LockForm form;
+    std::string content;
+  } cases[] = {{LockForm::current, own_pid_text() + std::string(1, '\0')},
+               {LockForm::early_pid, own_pid_text()},
+               {LockForm::early_empty, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.form));
+    LockGuard guard(c.form);
+    int status = -1;
+    const std::time_t token = services::lock_acquire(guard.path(), status);
+    EXPECT_EQ(status, result::acquired);
+    EXPECT_EQ(token, mtime(guard.path()));
+    EXPECT_EQ(contents(guard.path()), c.content);
+    EXPECT_EQ(guard.clock.waited(), 0);
+  }
+}
+
+TEST(LockFiles, LockHoldingOwnProcessIdIsTakenOverAtOnce) {
+  for (const LockForm form : {LockForm::current, LockForm::early_pid}) {
+    LockGuard guard(form);
+    write_file(guard.path(), own_pid_text());
+    EXPECT_GE(services::lock_create(guard.path()), 0);
+    int status = -1;
+    services::lock_acquire(guard.path(), status);
+    EXPECT_EQ(status, result::acquired);
+    EXPECT_EQ(guard.clock.waited(), 0);
+  }
+}
+
+TEST(LockFiles, ForeignLockLeftUnchangedIsRemovedAfterTenSeconds) {
+  for (const LockForm form : all_forms) {
+    SCOPED_TRACE(static_cast<int>(form));
+    LockGuard guard(form);
+    write_file(guard.path(), std::to_string(foreign_pid));
+    EXPECT_EQ(services::lock_create(guard.path()), result::held_by_other);
+    int status = -1;
+    services::lock_acquire(guard.path(), status);
+    EXPECT_EQ(status, result::acquired_stale);
+    EXPECT_GE(guard.clock.waited(), 10000);
+    EXPECT_LT(guard.clock.waited(), 11000);
+    if (form != LockForm::early_empty) {
+      EXPECT_EQ(contents(guard.path()).rfind(own_pid_text(), 0), 0u);
+    }
+  }
+}
+
+TEST(LockFiles, LockKeptTouchedByItsHolderIsWaitedFor) {
+  for (const LockForm form : all_forms) {
+    SCOPED_TRACE(static_cast<int>(form));
+    LockGuard guard(form);
+    const std::string lock = guard.path();
+    write_file(lock, std::to_string(foreign_pid));
+    set_mtime(lock, 5000);
+    // The holder touches its lock every second for 30 seconds, then dies.
+    guard.clock.on_pause = [&] {
+      if (guard.clock.waited() <= 30000 && guard.clock.waited() % 1000 == 0)
+        set_mtime(lock, 5000 + guard.clock.waited() / 1000);
+    };
+    int status = -1;
+    services::lock_acquire(lock, status);
+    EXPECT_EQ(status, result::acquired_stale);
+    EXPECT_GE(guard.clock.waited(), 40000);
+    EXPECT_LT(guard.clock.waited(), 52000);
+  }
+}
+
+TEST(LockFiles, LockThatCannotBeCreatedFails) {
+  for (const LockForm form : all_forms) {
+    SCOPED_TRACE(static_cast<int>(form));
+    LockGuard guard(form);
+    int status = -1;
+    EXPECT_EQ(services::lock_acquire(guard.path("missing/zone.lck"), status), 0);
+    EXPECT_EQ(status, result::failed);
+    // The earlier protocols give the file two seconds to appear.
+    if (form == LockForm::current) {
+      EXPECT_EQ(guard.clock.waited(), 0);
+    } else {
+      EXPECT_GT(guard.clock.waited(), 2000);
+    }
+  }
+}
+
+struct CallbackLog {
+  std::vector<int> seconds;
+  int stop_after = 1000;
+  std::string remove_on_stop;
+};
+
+int record_call(void* value, const char*, int seconds) {
+  auto& log = *static_cast<CallbackLog*>(value);
+  log.seconds.push_back(seconds);
+  if (seconds >= 0 && static_cast<int>(log.seconds.size()) >= log.stop_after) {
+    if (!log.remove_on_stop.empty()) ::unlink(log.remove_on_stop.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+TEST(LockFiles, CallbackIsAskedOnceASecondAndToldTheFinalStatus) {
+  LockGuard guard(LockForm::current);
+  write_file(guard.path(), std::to_string(foreign_pid));
+  CallbackLog log;
+  services::lock_set_callback(record_call, &log);
+  int status = -1;
+  services::lock_acquire(guard.path(), status);
+  EXPECT_EQ(status, result::acquired_stale);
+  ASSERT_GE(log.seconds.size(), 9u);
+  EXPECT_EQ(log.seconds.front(), 1);
+  EXPECT_EQ(log.seconds.back(), -result::acquired_stale);
+}
+
+TEST(LockFiles, StoppedWaitDoesNotTakeTheLockAfterwards) {
+  LockGuard guard(LockForm::current);
+  write_file(guard.path(), std::to_string(foreign_pid));
+  // The holder lets go just as the callback stops the wait: the lock must
+  // stay free, since the caller is told it did not get it.
+  CallbackLog log{.seconds = {}, .stop_after = 2, .remove_on_stop = guard.path()};
+  services::lock_set_callback(record_call, &log);
+  int status = -1;
+  services::lock_acquire(guard.path(), status);
+  EXPECT_EQ(status, result::stopped);
+  EXPECT_FALSE(fs::exists(guard.path()));
+  EXPECT_EQ(log.seconds.back(), -result::stopped);
+}
+
+TEST(LockFiles, IsHeldWithinSixSecondsOfTheToken) {
+  LockGuard guard(LockForm::current);
+  int status = -1;
+  const std::time_t token = services::lock_acquire(guard.path(), status);
+  EXPECT_EQ(services::lock_isheld(guard.path(), token), 1);
+  EXPECT_EQ(services::lock_isheld(guard.path(), 0), 0);
+  set_mtime(guard.path(), token + 5);
+  EXPECT_EQ(services::lock_isheld(guard.path(), token), 1);
+  set_mtime(guard.path(), token + 6);
+  EXPECT_EQ(services::lock_isheld(guard.path(), token), 0);
+  ::unlink(guard.path().c_str());
+  EXPECT_EQ(services::lock_isheld(guard.path(), token), 0);
+}
+
+TEST(LockFiles, ReleaseRemovesOnlyOwnLock) {
+  for (const LockForm form : all_forms) {
+    SCOPED_TRACE(static_cast<int>(form));
+    LockGuard guard(form);
+    int status = -1;
+    services::lock_acquire(guard.path(), status);
+    services::lock_release(guard.path(), status);
+    EXPECT_EQ(status, result::released);
+    EXPECT_FALSE(fs::exists(guard.path()));
+
+    services::lock_release(guard.path(), status);
+    EXPECT_EQ(status, result::not_released);
+
+    write_file(guard.path(), form == LockForm::early_empty ? "" : std::to_string(foreign_pid));
+    services::lock_release(guard.path(), status);
+    EXPECT_EQ(status, result::not_released);
+    EXPECT_TRUE(fs::exists(guard.path()));
+  }
+}
+
+TEST(LockFiles, WaitGoneRemovesTheFileAfterTheTimeOut) {
+  LockGuard guard(LockForm::current);
+  int status = -1;
+  services::lock_waitgone(guard.path(), status, 3);
+  EXPECT_EQ(status, result::gone);
+  write_file(guard.path(), "x");
+  services::lock_waitgone(guard.path(), status, -1);
+  EXPECT_EQ(status, result::removed_late);
+  EXPECT_FALSE(fs::exists(guard.path()));
+  EXPECT_GE(guard.clock.waited(), 10000);
+}
+
+TEST(LockFiles, VerboseReportsTheTimeOut) {
+  LockGuard guard(LockForm::current);
+  write_file(guard.path(), std::to_string(foreign_pid));
+  set_mtime(guard.path(), 777);
+  services::lock_set_verbose(1);
+  testing::internal::CaptureStdout();
+  int status = -1;
+  services::lock_acquire(guard.path(), status);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "TIME OUT [Lock " + guard.path() + "] (777 , 777)\n");
+}
+
+// Two real processes: the child waits while the parent holds the lock and
+// gets it once the parent lets go.
+TEST(LockFiles, SecondProcessWaitsForTheHolder) {
+  LockGuard guard(LockForm::current);
+  services::reset_lock_files();  // real clock and pauses
+  int status = -1;
+  services::lock_acquire(guard.path(), status);
+  ASSERT_EQ(status, result::acquired);
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const char held = services::lock_create(guard.path()) == result::held_by_other ? 'h' : 'x';
+    (void)!::write(pipe_fds[1], &held, 1);
+    int child_status = -1;
+    services::lock_acquire(guard.path(), child_status);
+    const bool mine = contents(guard.path()).rfind(std::to_string(::getpid()), 0) == 0;
+    services::lock_release(guard.path(), child_status);
+    ::_exit(mine && child_status == result::released ? 0 : 1);
+  }
+  char held = 0;
+  ASSERT_EQ(::read(pipe_fds[0], &held, 1), 1);
+  EXPECT_EQ(held, 'h');
+  services::lock_release(guard.path(), status);
+  EXPECT_EQ(status, result::released);
+  int wait_status = 0;
+  ASSERT_EQ(::waitpid(child, &wait_status, 0), child);
+  EXPECT_TRUE(WIFEXITED(wait_status));
+  EXPECT_EQ(WEXITSTATUS(wait_status), 0);
+  ::close(pipe_fds[0]);
+  ::close(pipe_fds[1]);
+}
+
+}  // namespace
