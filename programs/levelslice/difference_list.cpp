@@ -67,7 +67,7 @@ std::int16_t DifferenceSearch::ondiff(float xc, float yc) {
 DifferenceRead read_difference_list(const std::string& path, int unit, int direction,
                                     DifferenceList& list) {
   using services::IoStatus;
-  if (!services::file_exists(path)) return DifferenceRead::not_found;
+  if (!services::inquire_exists(path)) return DifferenceRead::not_found;
   services::open_unit({unit, path, services::Disposition::old_file, services::Form::unformatted});
   services::Bytes header;
   if (services::try_read_record(unit, header) == IoStatus::ok) {

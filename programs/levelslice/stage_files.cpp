@@ -37,7 +37,7 @@ bool opencross(int direction, const SliceFiles& files, int& crossing_unit, int& 
   services::open_unit({crossing_unit, files.crossing, services::Disposition::new_file,
                        services::Form::unformatted});
   services::write_unformatted(crossing_unit, {2.0f, std::int32_t{direction == 1 ? 0 : 1}});
-  if (!services::file_exists(files.profile)) {
+  if (!services::inquire_exists(files.profile)) {
     services::close_unit(crossing_unit, services::Keep::delete_file);
     crossing_unit = -1;
     profile_unit = -1;
