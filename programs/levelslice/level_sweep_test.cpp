@@ -97,6 +97,7 @@ std::vector<float> random_levels(std::mt19937& rng) {
 
 TEST(LevelSweep, EqualsTheScanOfEverySegmentAtEveryLevel) {
   std::mt19937 rng(20240611);
+  std::size_t crossings = 0;
   for (int trial = 0; trial < 3000; ++trial) {
     SCOPED_TRACE(trial);
     const std::vector<float> cut_z = random_levels(rng);
@@ -114,7 +115,9 @@ TEST(LevelSweep, EqualsTheScanOfEverySegmentAtEveryLevel) {
       EXPECT_EQ(got[i].attribute, expected[i].attribute) << i;
     }
     EXPECT_EQ(a1, a2);
+    crossings += expected.size() - cut_z.size();
   }
+  EXPECT_GT(crossings, 10000u);  // the fixtures do cross their levels
 }
 
 TEST(LevelSweep, SectionTouchingALevelAtAPointCrossesItOnceOrNotAtAll) {
