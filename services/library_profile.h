@@ -90,6 +90,10 @@ struct LibraryProfile {
   // Size of the buffer in which file_delete_f expands its name.
   int file_delete_buffer = 383;
   JobParameterForm job_parameters = job_parameters_current;
+  // The safe-Z lookup of levelslice and levelorder first replaces a tool
+  // number above 1000 by its remainder modulo 10000 (the sub-number goes);
+  // the other programs look up the number as given.
+  bool safe_z_tool_remainder = false;
 };
 
 const LibraryProfile& library_profile();

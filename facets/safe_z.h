@@ -1,0 +1,28 @@
+// The safe Z of a tool: the height above which it moves freely over the
+// part. The application keeps it in the tool's journal (key 41); older
+// work zones hold it only in the tool's ".zma" file, from which it is
+// taken with a warning and copied into the journal, so that the next
+// lookup finds it there.
+#pragma once
+
+#include <string>
+
+namespace facets {
+
+// The tool number the lookup uses: under the profile's rule (levelslice,
+// levelorder) a number above 1000 becomes its remainder modulo 10000.
+int safe_z_tool(int tool);
+
+// `lizsecu`: ok 1 and zsafe the safe Z, or ok 0 and zsafe unchanged. unit
+// is a free file unit for the ".zma" file.
+void lizsecu(int unit, int tool, float& zsafe, int& ok);
+
+// `zsafestore`: writes zsafe into the tool's ".zma" file and its journal
+// entry; ok 1 when the journal write gave a record number.
+void zsafestore(int tool, float zsafe, int& ok);
+
+// The journal entry's text: zsafe list-directed, then "   outil.zma",
+// blank-padded to 40 characters.
+std::string safe_z_entry_text(float zsafe);
+
+}  // namespace facets
