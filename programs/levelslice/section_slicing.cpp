@@ -4,6 +4,8 @@
 #include "programs/levelslice/level_sweep.h"
 #include "services/console.h"
 #include "services/file_units.h"
+#include "services/progress_bar.h"
+#include "services/sequential_open.h"
 
 namespace levelslice {
 namespace {
@@ -84,7 +86,7 @@ SliceStatus slice_direction(const DirectionJob& job, std::int16_t& attribute) {
   DifferenceList differences;
   if (job.difference_mode) {
     const DifferenceRead read =
-        read_difference_list(job.files.difference, free_unit(), job.direction, differences);
+        read_difference_list(job.files.difference, services::freeunit(), job.direction, differences);
     if (read != DifferenceRead::ok) {
       services::close_unit(crossing_unit, services::Keep::delete_file);
       services::close_unit(overflow_unit);
@@ -96,10 +98,10 @@ SliceStatus slice_direction(const DirectionJob& job, std::int16_t& attribute) {
 
   services::console_list({"  "});
   const int total = static_cast<int>(job.cut_z.size());
-  if (job.progress) job.progress(total, 0);
+  services::progress_bar(total, 0);
   const SliceRules rules{job.tan_a, job.steep_only, job.difference_mode ? &search : nullptr};
   slice_levels(table, sections, job.cut_z, rules, attribute,
-               [&](const CrossingRecord& r) { write_crossing(crossing_unit, r); }, job.progress);
+               [&](const CrossingRecord& r) { write_crossing(crossing_unit, r); }, services::progress_bar);
   services::close_unit(crossing_unit);
   services::close_unit(overflow_unit);
   return SliceStatus::ok;

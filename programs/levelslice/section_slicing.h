@@ -44,7 +44,6 @@ struct DirectionJob {
   float tan_a = 1.0f;
   float safe_z = 0.0f;      // shown in the console line of the direction
   float zmin = 0.0f;
-  Progress progress;
   std::int32_t memory_points = default_memory_points;
 };
 
@@ -56,7 +55,8 @@ enum class SliceStatus {
 };
 
 // The whole direction: overflow file, crossing file, loading, console
-// lines, difference list, slicing. On a failure no crossing file is left.
+// lines, difference list, slicing under the console progress bar. On a
+// failure no crossing file is left.
 SliceStatus slice_direction(const DirectionJob& job, std::int16_t& attribute);
 
 }  // namespace levelslice

@@ -4,6 +4,7 @@
 
 #include "programs/levelslice/point_table.h"
 #include "services/file_units.h"
+#include "services/sequential_open.h"
 
 namespace levelslice {
 
@@ -21,18 +22,12 @@ std::string corner_marker_path(std::string_view tmp_dir) {
   return dir + "corner.tmp";
 }
 
-int free_unit() {
-  int unit = 3;
-  while (services::unit_is_open(unit)) ++unit;
-  return unit;
-}
-
 CrossingRecord level_end_record(std::int16_t last_attribute) {
   return {level_end_value, level_end_value, level_end_value, level_end_kind, last_attribute};
 }
 
 bool opencross(int direction, const SliceFiles& files, int& crossing_unit, int& profile_unit) {
-  crossing_unit = free_unit();
+  crossing_unit = services::freeunit();
   ::unlink(files.crossing.c_str());
   services::open_unit({crossing_unit, files.crossing, services::Disposition::new_file,
                        services::Form::unformatted});
@@ -43,7 +38,7 @@ bool opencross(int direction, const SliceFiles& files, int& crossing_unit, int& 
     profile_unit = -1;
     return false;
   }
-  profile_unit = free_unit();
+  profile_unit = services::freeunit();
   services::open_unit({profile_unit, files.profile, services::Disposition::old_file,
                        services::Form::unformatted});
   return true;
@@ -54,7 +49,7 @@ void write_crossing(int unit, const CrossingRecord& r) {
 }
 
 int open_overflow(const std::string& path) {
-  const int unit = free_unit();
+  const int unit = services::freeunit();
   services::open_unit({unit, path, services::Disposition::unknown, services::Form::unformatted,
                        services::Access::direct, overflow_record_length});
   return unit;

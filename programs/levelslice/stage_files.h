@@ -20,9 +20,6 @@ struct SliceFiles {
 SliceFiles slice_files(std::string_view tmp_dir, int direction);
 std::string corner_marker_path(std::string_view tmp_dir);  // "corner.tmp": only crossings marked steep
 
-// The first file unit from 3 upward that is not open.
-int free_unit();
-
 struct CrossingRecord {
   float x = 0.0f;
   float y = 0.0f;

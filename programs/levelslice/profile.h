@@ -1,0 +1,31 @@
+// The library forms this program links: the early lock protocol (pid
+// without the zero byte), the early wildcard matcher, the allocator whose
+// refusal names no size, the early configuration loader, tool file names
+// with sub-number, its own job parameter code, and the safe-Z lookup that
+// drops the sub-number of a tool above 1000.
+#pragma once
+
+#include <string_view>
+
+#include "services/library_profile.h"
+
+namespace levelslice {
+
+// Program ident: main source file, a tab, version, date, "OLBRIX VERSION".
+inline constexpr std::string_view program_ident = "levelslice.cpp\t1.0 2024/06/12 OLBRIX VERSION";
+
+inline const services::LibraryProfile profile = [] {
+  services::LibraryProfile p;
+  p.alloc_failure_text = services::AllocFailureText::without_size;
+  p.wildcard = services::WildcardForm::early;
+  p.tool_file_names = services::ToolFileNames::with_sub_number;
+  p.locks = services::LockForm::early_pid;
+  p.catalogue_newline_escape = false;
+  p.environment_trace = services::EnvironmentTraceText::early;
+  p.file_delete_buffer = 384;
+  p.job_parameters = services::job_parameters_levelslice;
+  p.safe_z_tool_remainder = true;
+  return p;
+}();
+
+}  // namespace levelslice

@@ -1,0 +1,69 @@
+#include "programs/levelslice/run_ends.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "programs/levelslice/crossing.h"
+#include "services/file_units.h"
+
+namespace levelslice {
+namespace {
+
+struct Run {
+  float x0, y0, z0, x1, y1, z1;
+};
+
+void write_run(int unit, std::optional<Run>& run) {
+  if (!run) return;
+  services::write_unformatted(unit, {run->x0, run->y0, run->z0});
+  services::write_unformatted(unit, {run->x1, run->y1, run->z1});
+  run.reset();
+}
+
+}  // namespace
+
+ProfileScan runends(int output_unit, int input_unit) {
+  using services::IoStatus;
+  ProfileScan scan;
+  float h = 0.0f;
+  std::int32_t direction = 0;
+  services::read_unformatted(input_unit, {h, direction});
+  for (;;) {
+    float c = 0.0f;
+    if (services::try_read_unformatted(input_unit, {c}) != IoStatus::ok) break;
+    if (c > no_height) continue;  // a section without points
+    std::optional<Run> run;
+    bool file_ends = false;
+    for (;;) {
+      float a = 0.0f;
+      float z = 0.0f;
+      if (services::try_read_unformatted(input_unit, {a, z}) != IoStatus::ok) {
+        file_ends = true;  // a run in progress is not written
+        break;
+      }
+      ++scan.count;
+      if (z > -99990.0f) scan.zlow = std::min(scan.zlow, z);
+      if (a > no_height) {
+        write_run(output_unit, run);
+        break;
+      }
+      if (z > no_height) {
+        write_run(output_unit, run);
+        continue;
+      }
+      // Sections at constant x (0) hold y along them; at constant y, x.
+      const float x = direction == 1 ? a : c;
+      const float y = direction == 1 ? c : a;
+      if (run) {
+        run->x1 = x, run->y1 = y, run->z1 = z;
+      } else {
+        run = Run{x, y, z, x, y, z};
+      }
+    }
+    if (file_ends) break;
+  }
+  services::close_unit(input_unit);
+  return scan;
+}
+
+}  // namespace levelslice

@@ -1,0 +1,20 @@
+// `runends`: the runs of valid points of every section of a section
+// profile file, each appended to the run-end file "$TMP/usict.tmp" as two
+// records of x, y, z (its first and its last point), and the file's lowest
+// z and number of point records on the way.
+#pragma once
+
+#include <cstdint>
+
+namespace levelslice {
+
+struct ProfileScan {
+  float zlow = 10000000.0f;  // lowest z above -99990 (section end records included)
+  std::int32_t count = 0;    // point records read, section end records included
+};
+
+// Reads the whole profile file on input_unit and closes it. A section
+// record above 90000 has no point records, the first one of the file too.
+ProfileScan runends(int output_unit, int input_unit);
+
+}  // namespace levelslice
