@@ -78,7 +78,9 @@ TEST(SliceSettings, SectionStepAndSpacing) {
     const int n = section_step(s, c.count);
     EXPECT_EQ(n, c.n) << c.p7 << " " << c.count;
     EXPECT_FLOAT_EQ(step_spacing(s, n), c.spacing) << c.p7 << " " << c.count;
-    if (n > 0) EXPECT_EQ(step_spacing(s, n), 0.15f * static_cast<float>(n));  // one rounding of the product
+    if (n > 0) {
+      EXPECT_EQ(step_spacing(s, n), 0.15f * static_cast<float>(n));  // one rounding of the product
+    }
   }
   const SliceSettings huge = slice_settings(job({{28, 510}, {7, -1e30f}}));
   EXPECT_THROW(section_step(huge, 6000000), BadJobParameter);
