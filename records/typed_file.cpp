@@ -10,6 +10,8 @@
 
 #include "records/file_bytes.h"
 #include "records/record_values.h"
+#include "services/file_search.h"
+#include "services/name_expansion.h"
 #include "services/status.h"
 
 namespace records {
@@ -52,9 +54,25 @@ Block* create_block(int base) {
   return table().blocks.back().get();
 }
 
-// Where the name of a file opened from the computation side is resolved;
-// names reach it as plain paths.
-std::string record_file_path(std::string_view name, int& /*status*/) { return std::string(name); }
+// The computation side names its record files with variables ("$TSLZONE")
+// and path lists: expand the name; a comma left in the result is a list of
+// directories, searched by the resolver. An undefined variable still opens
+// the expanded name.
+constexpr std::size_t record_path_size = 384;
+
+std::string record_file_path(std::string_view name, int& status) {
+  std::string path;
+  status = services::expand_path_f(name, path, record_path_size);
+  if (status != status::ok && status != status::undefined) return path;
+  const auto last = path.find_last_not_of(" \t\r\n");
+  path.erase(last == std::string::npos ? 0 : last + 1);
+  if (path.find(',') == std::string::npos) return path;
+  std::string resolved;
+  const int result = services::resolve_name_f(name, resolved, record_path_size);
+  if (result != status::ok && !(result == status::undefined && resolved.find(',') == std::string::npos))
+    status = result;
+  return resolved;
+}
 
 void close_file(UnitDescriptor& d) {
   if (d.file >= 0) ::close(d.file);

@@ -3,6 +3,8 @@
 // call; a routine reads the field at the one place where its forms differ.
 #pragma once
 
+#include <array>
+
 namespace services {
 
 // How Wmalloc reports a refused allocation. with_size is the current form
@@ -26,6 +28,43 @@ enum class ToolFileNames {
   without_sub_number,  // 30012 is "outil30012"; every tool below 1 lies there
 };
 
+// Job parameter indices first to last; the default range is empty.
+struct IndexRange {
+  int first = 0;
+  int last = -1;
+  constexpr bool holds(int index) const { return index >= first && index <= last; }
+};
+
+// The job parameter code of each program: how many parameters it keeps,
+// which length parameters of the current code it still takes as plain
+// numbers (so never scales them), which label entries it leaves at 0, and
+// the revision number it writes into parameter 44. Every program subtracts
+// the gap times the scale from parameter 10 on writing; the older writer of
+// levelchain and upfinish that subtracted the gap itself broke the round trip.
+struct JobParameterForm {
+  int count = 140;
+  std::array<IndexRange, 2> unscaled_lengths{};
+  std::array<IndexRange, 2> unlabelled{};
+  float revision = 3.0f;
+};
+
+// levelcorners: the current code.
+inline constexpr JobParameterForm job_parameters_current{};
+// levelslice.
+inline constexpr JobParameterForm job_parameters_levelslice{
+    .unscaled_lengths = {{{102, 105}, {108, 111}}}, .unlabelled = {{{100, 113}}}};
+// levelorder.
+inline constexpr JobParameterForm job_parameters_levelorder{
+    .unscaled_lengths = {{{110, 111}}}, .unlabelled = {{{110, 113}}}};
+// levelpath: 100 parameters.
+inline constexpr JobParameterForm job_parameters_levelpath{
+    .count = 100, .unlabelled = {{{97, 100}}}, .revision = 2.1f};
+// levelchain and upfinish: 100 parameters.
+inline constexpr JobParameterForm job_parameters_levelchain{.count = 100,
+                                                            .unscaled_lengths = {{{79, 79}, {91, 95}}},
+                                                            .unlabelled = {{{78, 79}, {91, 100}}},
+                                                            .revision = 2.1f};
+
 // Which lock-file protocol the lock routines follow.
 enum class LockForm {
   current,      // levelorder, levelcorners: pid and a zero byte, 200 ms polls, callbacks
@@ -33,11 +72,24 @@ enum class LockForm {
   early_empty,  // levelchain, upfinish: an empty lock file, 10-second periods
 };
 
+// How the loading of the configuration files is announced in the trace.
+enum class EnvironmentTraceText {
+  current,  // "LOADING ENVIRONMENT FILES ...."
+  early,    // "LOADING ENVIRONNMENT FILES ...."
+};
+
 struct LibraryProfile {
   AllocFailureText alloc_failure_text = AllocFailureText::with_size;
   WildcardForm wildcard = WildcardForm::current;
   ToolFileNames tool_file_names = ToolFileNames::with_sub_number;
   LockForm locks = LockForm::current;
+  // A backslash followed by n in a catalogue line becomes a line feed; the
+  // early reader keeps both characters.
+  bool catalogue_newline_escape = true;
+  EnvironmentTraceText environment_trace = EnvironmentTraceText::current;
+  // Size of the buffer in which file_delete_f expands its name.
+  int file_delete_buffer = 383;
+  JobParameterForm job_parameters = job_parameters_current;
 };
 
 const LibraryProfile& library_profile();

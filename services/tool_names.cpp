@@ -5,39 +5,31 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "services/environment.h"
+#include "services/file_search.h"
 #include "services/library_profile.h"
+#include "services/name_expansion.h"
 #include "services/text_helpers.h"
 
 namespace services {
 namespace {
 
 constexpr int sub_unit = 10000;
+constexpr std::size_t tool_path_size = 1024;
 
-// Stand-in for the library's name resolver, which is the one place that
-// expands names: here only a leading "$TMP" (from TSLTMPDIR) or "$TSLZONE"
-// (from TSLZONE) is replaced, and an unset variable gives the resolver's
-// "Undefined_" + name. Tool names need no more; point this at the resolver.
+// Tool names are expanded by the library's name resolver like any other
+// name; its status is not used.
 std::string resolve_tool_name(std::string_view name) {
-  static constexpr struct {
-    std::string_view reference;
-    const char* variable;
-    const char* name;
-  } variables[] = {{"$TMP", "TSLTMPDIR", "TMP"}, {"$TSLZONE", "TSLZONE", "TSLZONE"}};
-  for (const auto& v : variables) {
-    if (!name.starts_with(v.reference)) continue;
-    const std::string_view rest = name.substr(v.reference.size());
-    if (!rest.empty() && rest.front() != '/') continue;
-    const char* value = std::getenv(v.variable);
-    return (value != nullptr ? std::string(value) : "Undefined_" + std::string(v.name)) + std::string(rest);
-  }
-  return std::string(name);
+  std::string path;
+  resolve_name_f(name, path, tool_path_size);
+  return path;
 }
 
 // An empty TSLZONE counts as unset: expanded as it stands it would put the
 // tool's files at the root of the file system.
 std::string zone_directory() {
-  const char* zone = std::getenv("TSLZONE");
-  return zone != nullptr && *zone == '\0' ? "Undefined_TSLZONE/" : "$TSLZONE/";
+  const auto zone = env_get("TSLZONE");
+  return zone && zone->find_first_not_of(' ') == std::string::npos ? "Undefined_TSLZONE/" : "$TSLZONE/";
 }
 
 // An integer right-justified in a field of width characters, or asterisks
@@ -76,7 +68,9 @@ std::string crenom_name(int n, std::string_view suffix) {
 
 std::string crenom_path(int n, std::string_view suffix) {
   const std::string directory = n != 0 ? zone_directory() : "$TMP/";
-  return resolve_tool_name(directory + crenom_name(n, suffix));
+  std::string path = directory + crenom_name(n, suffix);
+  expand_path_c(path, 1024);
+  return path;
 }
 
 int crenom_number(std::string_view path) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "services/config_test_support.h"
 #include "services/library_profile.h"
 
 namespace {
@@ -40,10 +41,15 @@ struct ProfileGuard {
   ~ProfileGuard() { reset_library_profile(); }
 };
 
+// Names are expanded by the library's resolver, so each test runs in a
+// scratch installation whose catalogue defines nothing.
 class ToolNames : public testing::Test {
  protected:
-  EnvironmentValue tmp_{"TSLTMPDIR", "/scratch/tmp"};
-  EnvironmentValue zone_{"TSLZONE", "/jobs/zone"};
+  ToolNames() {
+    configuration_.environment.set("TSLTMPDIR", "/scratch/tmp");
+    configuration_.environment.set("TSLZONE", "/jobs/zone");
+  }
+  testing_support::Configuration configuration_;
   ProfileGuard profile_;
 };
 

@@ -1,0 +1,98 @@
+#include "services/catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include "services/config_test_support.h"
+
+namespace {
+
+using namespace services;
+using namespace services::testing_support;
+
+TEST(Catalogue, ProgramSettingsReplaceAndReferToThePreviousVersion) {
+  StateGuard state;
+  auto cat = catalogue_new();
+  const int var = add_section(*cat, "var");
+  EXPECT_EQ(cat_set(*cat, var, "  A = x"), 0);
+  EXPECT_EQ(cat_set(*cat, var, "A = +/y"), 0);
+  EXPECT_EQ(cat_set(*cat, var, "A=+/z"), 0);
+  EXPECT_EQ(cat_value(*cat, var, "A"), "x/y/z");
+  ASSERT_EQ(cat->sections[0].entries.size(), 1u);
+
+  const auto found = cat_lookup(*cat, var, "A");
+  ASSERT_TRUE(found);
+  EXPECT_TRUE(found->rebuilt);
+  std::string origin;
+  EXPECT_EQ(entry_origin(origin, *cat, found->entry), 0);
+  EXPECT_EQ(origin, "set by program");
+  EXPECT_EQ(entry_origin(origin, *cat, 99), -1);
+  EXPECT_EQ(origin, "");
+}
+
+TEST(Catalogue, KeyWithPlusKeepsItsSpelling) {
+  StateGuard state;
+  auto cat = catalogue_new();
+  const int var = add_section(*cat, "var");
+  cat_set(*cat, var, "A+B = x");
+  cat_set(*cat, var, "A+B = +y");
+  EXPECT_EQ(cat_value(*cat, var, "A+B"), "xy");
+}
+
+TEST(Catalogue, RefusesAReferenceToAnyTextButTheReplacedVersion) {
+  StateGuard state;
+  auto cat = catalogue_new();
+  const int var = add_section(*cat, "var");
+  append_entry(*cat, var, "B = secret", set_by_program, 0);
+  append_entry(*cat, var, "A = x", set_by_program, 0);
+  // A reference to an entry that A never replaced, and one past the end.
+  replace_entry(*cat, var, 1, "A = ++(00000000)", set_by_program, 0);
+  EXPECT_EQ(cat_value(*cat, var, "A"), "+(00000000)");
+  cat->entries.back().text = "A = +(00000000) +(7FFFFFFF)";
+  EXPECT_EQ(cat_value(*cat, var, "A"), "$(TSLNULL)(00000000) $(TSLNULL)(7FFFFFFF)");
+}
+
+TEST(Catalogue, LookupPassesOverDeletedEntriesAndLinesWithoutEquals) {
+  StateGuard state;
+  auto cat = catalogue_new();
+  const int var = add_section(*cat, "var");
+  append_entry(*cat, var, "A", set_by_program, 0);
+  append_entry(*cat, var, "A = old", set_by_program, 0);
+  append_entry(*cat, var, "A = new", set_by_program, 0);
+  cat->entries[1].deleted = true;
+  EXPECT_EQ(cat_value(*cat, var, "A"), "new");
+  EXPECT_EQ(cat_value(*cat, var, "B"), std::nullopt);
+  EXPECT_EQ(cat_value(*cat, 5, "A"), std::nullopt);
+}
+
+TEST(Catalogue, SectionsAndIndexChecks) {
+  StateGuard state;
+  auto cat = catalogue_new();
+  EXPECT_EQ(get_section(*cat, "var"), 0);
+  EXPECT_EQ(get_section(*cat, "var"), 0);
+  EXPECT_EQ(add_section(*cat, "var"), 1);
+  EXPECT_EQ(find_section(cat.get(), "path"), -1);
+  EXPECT_EQ(find_section(nullptr, "var"), -1);
+  EXPECT_EQ(section_name(*cat, 2), std::nullopt);
+  EXPECT_EQ(append_entry(*cat, 2, "A = 1", set_by_program, 0), -1);
+  EXPECT_EQ(replace_entry(*cat, 0, 0, "A = 1", set_by_program, 0), -1);
+  EXPECT_EQ(cat_set(*cat, 0, "no value"), -1);
+  EXPECT_EQ(recorded_errors(),
+            std::vector<std::string>{
+                "set_parameter : The program is trying to modify a non-parameter message: [var] no value\n"});
+  EXPECT_EQ(cat_free(cat), 0);
+  EXPECT_EQ(cat, nullptr);
+}
+
+TEST(Catalogue, StorableFlagGoesIntoNewEntries) {
+  StateGuard state;
+  auto cat = catalogue_new();
+  const int var = add_section(*cat, "var");
+  EXPECT_EQ(cat_storable(0), 1);
+  cat_set(*cat, var, "A = 1");
+  EXPECT_EQ(cat_storable(1), 0);
+  cat_set(*cat, var, "B = 1");
+  EXPECT_FALSE(cat->entries[0].storable);
+  EXPECT_TRUE(cat->entries[1].storable);
+}
+
+}  // namespace
