@@ -10,6 +10,7 @@
 #include "programs/leveltrace/test_support/contour_checks.h"
 #include "programs/leveltrace/test_support/contour_results.h"
 #include "programs/leveltrace/test_support/crossing_job.h"
+#include "programs/leveltrace/level_tracing_run.h"
 #include "programs/leveltrace/test_support/program_run.h"
 #include "services/file_units.h"
 
@@ -232,6 +233,30 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"negative_spacing", nullptr, -1.0f,
                                 "section spacing -1.000000 of the step file is not a positive length"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace leveltrace
+
+namespace leveltrace {
+namespace {
+
+// One level of one crossing file holds at most 150000 crossings.
+TEST_F(LeveltraceRun, ALevelBeyondTheTableIsNumberedError100) {
+  std::vector<chain_files::CrossingRecord> level;
+  for (int i = 0; i <= 150000; ++i) level.push_back({0.02f * static_cast<float>(i), 1.0f, 5.0f, 1, 0});
+  ASSERT_TRUE(write_crossing_job(zone.tmp(), 1.0f, {}));
+  ASSERT_TRUE(chain_files::write_crossing_file(zone.tmp_file("dz.x"), chain_files::SectionDirection::constant_x, {level}));
+  const ProgramRun r = run();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(marker_kept());
+  EXPECT_EQ(r.console.substr(0, scale.size()), scale);
+  const std::string report = " *** The following error(s) occurred ***\n";
+  ASSERT_EQ(r.console.substr(scale.size(), report.size()), report);
+  const std::string tail = "\nError number  100 : procedure section variable sec\nin program : " +
+                           std::string(program_ident) + "\nStop - Program terminated.\n";
+  ASSERT_GT(r.console.size(), tail.size());
+  EXPECT_EQ(r.console.substr(r.console.size() - tail.size()), tail);
+}
 
 }  // namespace
 }  // namespace leveltrace
