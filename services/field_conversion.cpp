@@ -1,5 +1,7 @@
 #include "services/field_conversion.h"
 
+#include <cmath>
+
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
@@ -82,7 +84,9 @@ bool parse_real_field(std::string_view field, int implied_decimals, double& valu
   errno = 0;
   value = std::strtod(text.c_str(), nullptr);
   single = std::strtof(text.c_str(), nullptr);
-  return true;
+  // A value beyond the range of a 32-bit real is an input error, as the
+  // run time of the original reports it, never an infinity in the data.
+  return std::isfinite(value);
 }
 
 bool parse_logical_field(std::string_view field, bool& value) {
@@ -112,7 +116,9 @@ bool store_number(const InItem& target, std::string_view field, int implied_deci
                    return false;
                  return *x = static_cast<std::int16_t>(n), true;
                },
-               [&](float* x) { return parse_real_field(field, implied_decimals, d, f) && (*x = f, true); },
+               [&](float* x) {
+                 return parse_real_field(field, implied_decimals, d, f) && std::isfinite(f) && (*x = f, true);
+               },
                [&](double* x) { return parse_real_field(field, implied_decimals, d, f) && (*x = d, true); },
                [&](auto) { return false; }},
       target.target());

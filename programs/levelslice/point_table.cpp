@@ -1,0 +1,40 @@
+#include "programs/levelslice/point_table.h"
+
+#include <stdexcept>
+
+#include "services/file_units.h"
+
+namespace levelslice {
+namespace {
+constexpr TablePoint unreadable{99999.0f, 99999.0f, 99999.0f};
+}  // namespace
+
+PointTable::PointTable(int overflow_unit, std::int32_t memory_points)
+    : overflow_unit_(overflow_unit), memory_points_(memory_points < 0 ? 0 : memory_points) {}
+
+void PointTable::putpt(std::int32_t k, float x, float y, float z) {
+  if (k < 1) throw std::out_of_range("point number below 1");
+  if (k <= memory_points_) {
+    const auto i = static_cast<std::size_t>(k) - 1;
+    if (i >= memory_.size()) memory_.resize(i + 1, unreadable);
+    memory_[i] = {x, y, z};
+    return;
+  }
+  if (overflow_unit_ < 0) throw std::logic_error("point table without overflow file is full");
+  services::write_direct(overflow_unit_, k - memory_points_, {x, y, z});
+}
+
+TablePoint PointTable::getpt(std::int32_t k) const {
+  if (k < 1) return unreadable;
+  if (k <= memory_points_) {
+    const auto i = static_cast<std::size_t>(k) - 1;
+    return i < memory_.size() ? memory_[i] : unreadable;
+  }
+  if (overflow_unit_ < 0) return unreadable;
+  TablePoint p{};
+  if (services::try_read_direct(overflow_unit_, k - memory_points_, {p.x, p.y, p.z}) != services::IoStatus::ok)
+    return unreadable;
+  return p;
+}
+
+}  // namespace levelslice

@@ -1,0 +1,38 @@
+// The point table of one slicing direction: points numbered from 1, the
+// first ones in memory and the rest in the overflow file "$TMP/tslfic.tmp",
+// record k - memory capacity for point k, so that profile files of any size
+// are sliced in one pass per level.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace levelslice {
+
+inline constexpr std::int32_t default_memory_points = 2500000;
+inline constexpr int overflow_record_length = 12;  // x, y, z as 32-bit reals
+
+struct TablePoint {
+  float x;
+  float y;
+  float z;
+};
+
+class PointTable {
+ public:
+  // memory_points is a setting only so that tests can reach the overflow
+  // file with a small fixture. overflow_unit: an open direct unit, or -1.
+  explicit PointTable(int overflow_unit = -1, std::int32_t memory_points = default_memory_points);
+
+  void putpt(std::int32_t k, float x, float y, float z);
+  // A point that cannot be had (an overflow record that does not read, a
+  // number outside the table) is all markers, so it never crosses a level.
+  TablePoint getpt(std::int32_t k) const;
+
+ private:
+  int overflow_unit_;
+  std::int32_t memory_points_;
+  std::vector<TablePoint> memory_;
+};
+
+}  // namespace levelslice

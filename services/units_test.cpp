@@ -1,0 +1,158 @@
+#include "services/units.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "services/config_test_support.h"
+#include "services/io_test_support.h"
+#include "services/program_stop.h"
+
+namespace {
+
+using namespace services;
+using namespace services::testing_support;
+
+class Units : public ::testing::Test {
+ protected:
+  Units() { reset_job_units(); }
+  ~Units() override { reset_job_units(); }
+
+  void set_units(const char* value) {
+    if (value != nullptr) {
+      configuration_.environment.set("TSLUNITS", value);
+    } else {
+      configuration_.environment.unset("TSLUNITS");
+    }
+  }
+
+  // A variable that the process lacks is looked for in the configuration.
+  Configuration configuration_;
+  services::testing::ConsoleCapture console_;
+};
+
+TEST_F(Units, KindAndFactorsFollowTslunits) {
+  const struct {
+    const char* units;  // null: not set
+    int kind;
+    float factor;
+    int code;
+  } cases[] = {
+      {"inch", unit_inch, 0.03937008f, 2},
+      {"INCH", unit_millimetre, 1.0f, 1},
+      {"Inch", unit_millimetre, 1.0f, 1},
+      {"inches", unit_millimetre, 1.0f, 1},
+      {"mm", unit_millimetre, 1.0f, 1},
+      {"", unit_millimetre, 1.0f, 1},
+      {nullptr, unit_millimetre, 1.0f, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.units != nullptr ? c.units : "(not set)");
+    reset_job_units();
+    set_units(c.units);
+    int kind = 0;
+    float scale = 0.0f, factor = 0.0f;
+    units_get(kind, scale);
+    unitfactor(factor);
+    EXPECT_EQ(kind, c.kind);
+    EXPECT_EQ(kindfactor(kind), c.factor);
+    EXPECT_EQ(kindcode(kind), c.code);
+    // The stand-in data base holds no scale.
+    EXPECT_EQ(scale, 1.0f);
+    EXPECT_EQ(factor, c.factor);
+  }
+  EXPECT_EQ(recorded_errors(), std::vector<std::string>{"Undefined variable : '$TSLUNITS'"});
+}
+
+TEST_F(Units, OnlyTheInchKindHasTheInchFactor) {
+  for (const int kind : {-1, 0, 1, 3, 10}) {
+    SCOPED_TRACE(kind);
+    EXPECT_EQ(kindfactor(kind), 1.0f);
+    EXPECT_EQ(kindcode(kind), 1);
+  }
+  EXPECT_EQ(kindfactor(unit_inch), 0.03937008f);
+  EXPECT_EQ(kindcode(unit_inch), 2);
+}
+
+TEST_F(Units, KindIsReadOncePerProcess) {
+  int kind = 0;
+  set_units("inch");
+  getunits(kind);
+  set_units("mm");
+  getunits(kind);
+  EXPECT_EQ(kind, unit_inch);
+  reset_job_units();
+  getunits(kind);
+  EXPECT_EQ(kind, unit_millimetre);
+}
+
+TEST_F(Units, ScaleAndGapWithoutZoneRecords) {
+  set_units("mm");
+  float scale = 0.0f, gap = 7.0f;
+  getscale(scale);
+  getgap(gap);
+  EXPECT_EQ(scale, 1.0f);
+  EXPECT_EQ(gap, 0.0f);
+  EXPECT_LT(gap_put(2.5f), 0);
+}
+
+TEST_F(Units, GapRecordText) {
+  const struct {
+    float gap;
+    const char* start;
+  } cases[] = {
+      {1.5f, "     1.500"},
+      {-0.25f, "    -0.250"},
+      {0.0f, "     0.000"},
+      {2.0625f, "     2.063"},
+      {-2.0625f, "    -2.063"},
+      {123456.8f, "123456.797"},
+      {1.0e7f, "**********"},
+  };
+  // The label is right-justified in its twenty columns.
+  const std::string label = std::string(17, ' ') + "gap" + std::string(30, ' ');
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    EXPECT_EQ(gap_record_text(c.gap), c.start + label);
+  }
+}
+
+TEST_F(Units, GapIsTheFirstValueOfTheRecord) {
+  const struct {
+    const char* text;
+    float gap;
+  } cases[] = {
+      {"     1.500                 gap", 1.5f},
+      {"-2", -2.0f},
+      {"  2.5e1, 7", 25.0f},
+      {"1.5D0", 1.5f},
+      {"+.5/", 0.5f},
+      {"3*0.75", 0.75f},
+      {",", 9.0f},
+      {"2*", 9.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    float gap = 9.0f;
+    read_gap_record(c.text, gap);
+    EXPECT_EQ(gap, c.gap);
+  }
+  float gap = 0.0f;
+  read_gap_record(gap_record_text(0.1f), gap);
+  EXPECT_EQ(gap, 0.1f);
+}
+
+TEST_F(Units, UnreadableGapIsAnInputError) {
+  for (const char* text : {"gap", "", "   ", "1.5x", "1.2.3", "e5", "*1", "0*1", "1e"}) {
+    SCOPED_TRACE(text);
+    float gap = 0.0f;
+    try {
+      read_gap_record(text, gap);
+      ADD_FAILURE() << "read";
+    } catch (const RunStop& stop) {
+      EXPECT_EQ(stop.status, io_error_status);
+    }
+  }
+}
+
+}  // namespace
