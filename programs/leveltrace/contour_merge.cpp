@@ -6,9 +6,9 @@
 #include "programs/chain_files/contour_table.h"
 #include "programs/chain_files/start_point.h"
 #include "programs/leveltrace/level_contour_file.h"
-#include "programs/leveltrace/run_frame_standin.h"
 #include "services/file_search.h"
 #include "services/file_units.h"
+#include "services/sequential_open.h"
 #include "services/text_helpers.h"
 
 namespace leveltrace {

@@ -5,9 +5,10 @@
 #include <string>
 
 #include "programs/chain_files/crossing_file.h"
-#include "programs/leveltrace/run_frame_standin.h"
 #include "services/file_units.h"
 #include "services/real_to_int.h"
+#include "services/run_frame.h"
+#include "services/sequential_open.h"
 #include "services/text_helpers.h"
 #include "services/text_numbers.h"
 

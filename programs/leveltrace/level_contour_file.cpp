@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "programs/leveltrace/run_frame_standin.h"
 #include "services/console.h"
 #include "services/file_units.h"
 #include "services/real_to_int.h"
 #include "services/record_fields.h"
+#include "services/run_frame.h"
 #include "services/text_helpers.h"
 #include "services/text_numbers.h"
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "programs/chain_files/level_file.h"
-#include "programs/leveltrace/run_frame_standin.h"
 #include "services/file_units.h"
+#include "services/sequential_open.h"
 
 namespace leveltrace {
 

@@ -11,13 +11,15 @@
 #include "programs/leveltrace/isolated_points.h"
 #include "programs/leveltrace/level_contour_file.h"
 #include "programs/leveltrace/level_count.h"
-#include "programs/leveltrace/run_frame_standin.h"
 #include "programs/leveltrace/trace_spacing.h"
 #include "programs/leveltrace/unused_points.h"
 #include "services/console.h"
 #include "services/file_units.h"
 #include "services/program_stop.h"
+#include "services/progress_bar.h"
 #include "services/real_to_int.h"
+#include "services/run_frame.h"
+#include "services/sequential_open.h"
 
 namespace leveltrace {
 namespace {

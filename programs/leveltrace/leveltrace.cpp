@@ -3,6 +3,6 @@
 // file and the start point file.
 #include "programs/leveltrace/level_tracing_run.h"
 #include "programs/leveltrace/profile.h"
-#include "programs/leveltrace/run_frame_standin.h"
+#include "services/run_program.h"
 
 int main() { return services::run_program(leveltrace::program_ident, leveltrace::profile, leveltrace::trace_levels); }

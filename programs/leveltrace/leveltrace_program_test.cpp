@@ -11,13 +11,18 @@
 #include "programs/leveltrace/test_support/contour_results.h"
 #include "programs/leveltrace/test_support/crossing_job.h"
 #include "programs/leveltrace/level_tracing_run.h"
-#include "programs/leveltrace/test_support/program_run.h"
+#include "tests/support/program_run.h"
 #include "services/file_units.h"
 
 namespace leveltrace {
 namespace {
 
 using namespace test_support;
+using ::test_support::ProgramRun;
+using ::test_support::WorkZone;
+using ::test_support::file_bytes;
+using ::test_support::file_exists;
+using ::test_support::run_program_in;
 
 constexpr const char* binary = "programs/leveltrace/leveltrace";
 const std::string scale = "\r 10-20-30-40-50-60-70-80-90-100%\n\n";

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "programs/leveltrace/run_frame_standin.h"
 #include "services/console.h"
 #include "services/file_units.h"
+#include "services/sequential_open.h"
 
 namespace leveltrace {
 

@@ -7,7 +7,7 @@
 
 #include "services/test_scratch_dir.h"
 
-namespace leveltrace::test_support {
+namespace test_support {
 
 class WorkZone {
  public:
@@ -33,4 +33,4 @@ ProgramRun run_program_in(const WorkZone& zone, const std::string& binary);
 std::string file_bytes(const std::string& path);
 bool file_exists(const std::string& path);
 
-}  // namespace leveltrace::test_support
+}  // namespace test_support

@@ -1,4 +1,4 @@
-#include "programs/leveltrace/test_support/program_run.h"
+#include "tests/support/program_run.h"
 
 #include <sys/wait.h>
 
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace leveltrace::test_support {
+namespace test_support {
 
 WorkZone::WorkZone() : tmp_(root_ / "tmp") {
   std::filesystem::create_directories(tmp_);
@@ -38,4 +38,4 @@ ProgramRun run_program_in(const WorkZone& zone, const std::string& binary) {
   return run;
 }
 
-}  // namespace leveltrace::test_support
+}  // namespace test_support
