@@ -12,6 +12,7 @@
 #include "programs/chain_files/step_file.h"
 #include "services/file_units.h"
 #include "services/test_scratch_dir.h"
+#include "tests/support/record_bytes.h"
 
 namespace chain_files {
 namespace {
@@ -23,28 +24,12 @@ std::string contents(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string le_float(float v) {
-  std::string s(4, '\0');
-  std::memcpy(s.data(), &v, 4);
-  return s;
-}
+using ::test_support::block;
+using ::test_support::bytes_of;
 
-std::string le_int32(std::int32_t v) {
-  std::string s(4, '\0');
-  std::memcpy(s.data(), &v, 4);
-  return s;
-}
-
-std::string le_int16(std::int16_t v) {
-  std::string s(2, '\0');
-  std::memcpy(s.data(), &v, 2);
-  return s;
-}
-
-std::string block(const std::string& data) {
-  const char n = static_cast<char>(data.size());
-  return n + data + n;
-}
+std::string le_float(float v) { return bytes_of(v); }
+std::string le_int32(std::int32_t v) { return bytes_of(v); }
+std::string le_int16(std::int16_t v) { return bytes_of(v); }
 
 class ChainFilesTest : public ::testing::Test {
  protected:

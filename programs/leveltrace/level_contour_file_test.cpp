@@ -7,22 +7,14 @@
 #include <iterator>
 
 #include "services/file_units.h"
+#include "tests/support/record_bytes.h"
 #include "services/test_scratch_dir.h"
 
 namespace leveltrace {
 namespace {
 
-template <class T>
-std::string bytes_of(T v) {
-  std::string s(sizeof v, '\0');
-  std::memcpy(s.data(), &v, sizeof v);
-  return s;
-}
-
-std::string block(const std::string& data) {
-  const char n = static_cast<char>(data.size());
-  return n + data + n;
-}
+using ::test_support::block;
+using ::test_support::bytes_of;
 
 class LevelContourFile : public testing::Test {
  protected:

@@ -13,6 +13,7 @@
 #include "programs/leveltrace/level_tracing_run.h"
 #include "tests/support/program_run.h"
 #include "services/file_units.h"
+#include "tests/support/record_bytes.h"
 
 namespace leveltrace {
 namespace {
@@ -29,17 +30,8 @@ const std::string scale = "\r 10-20-30-40-50-60-70-80-90-100%\n\n";
 
 std::string stars(int n) { return "\r " + std::string(static_cast<std::size_t>(n), '*') + "\r"; }
 
-template <class T>
-std::string bytes_of(T v) {
-  std::string s(sizeof v, '\0');
-  std::memcpy(s.data(), &v, sizeof v);
-  return s;
-}
-
-std::string block(const std::string& data) {
-  const char n = static_cast<char>(data.size());
-  return n + data + n;
-}
+using ::test_support::block;
+using ::test_support::bytes_of;
 
 const std::string level_mark = block(bytes_of(99999.0f) + bytes_of(99999.0f) + bytes_of(99999.0f) + bytes_of(9999));
 const std::string contour_header = block(bytes_of(2.0f) + bytes_of(0));
