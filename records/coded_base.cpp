@@ -118,7 +118,10 @@ bool CodedBase::open(int& status) {
     return false;
   }
   unit_ = unit;
-  acquire_lock();
+  if (const int r = acquire_lock(); r != status::ok) {
+    status = r;
+    return false;
+  }
   if (!open_file(status)) {
     release_lock();
     return false;

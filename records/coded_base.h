@@ -163,7 +163,7 @@ class CodedBase {
   // Builds the two paths of the next open into path_ (and the lock path);
   // returns a status.
   virtual int build_paths() = 0;
-  virtual void acquire_lock() = 0;
+  virtual int acquire_lock() = 0;  // status
   virtual void release_lock() = 0;
   virtual bool lock_still_held() = 0;
   // Whether the kept-open data base serves this open (its lock still held).

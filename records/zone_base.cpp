@@ -57,8 +57,9 @@ class ZoneBase final : public CodedBase {
     if (r == status::ok) r = data_base_path(directory, "zone.lck", lock_path);
     return r;
   }
-  void acquire_lock() override {
+  int acquire_lock() override {
     if (!services::lock_isheld(lock_path, token)) token = services::lock_acquire(lock_path, lock_status);
+    return status::ok;
   }
   void release_lock() override {
     services::lock_release(lock_path, lock_status);
