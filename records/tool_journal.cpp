@@ -114,6 +114,7 @@ class ToolJournal final : public CodedBase {
     if (table_tool == tool) return true;
     int status = status::ok;
     const bool mode = memory_mode();
+    requested = table_tool;  // the table goes back into its own tool's journal
     if (mode) mem_close(status);
     else mem_free(status);
     status = status::ok;
