@@ -1,8 +1,11 @@
-// Access to a data base of coded records by numeric key.
+// Access to a data base of coded records by numeric key, and the reads and
+// writes that deliver values into callers' buffers.
+#include <algorithm>
 #include <cstring>
 
 #include "records/coded_base.h"
 #include "records/descriptor_records.h"
+#include "services/library_profile.h"
 #include "services/status.h"
 
 namespace records {
@@ -105,6 +108,105 @@ void CodedBase::keyed_room(int& n, int& room) {
   close(closed);
   if (room < 0) n = room;
   else if (closed != status::ok) n = closed;
+}
+
+// ---- reads into caller buffers and the typed routines -------------------
+
+namespace {
+
+int key_of_type(const CodedBase& base, int type) {
+  if (type == base.layout().slot_type) return base.key_of_code(std::string_view(base.slot().data(), 2));
+  return 100 + type;
+}
+
+// The text into the buffer, cut to size - 1 characters and a zero byte.
+int deliver_text(const std::string& text, std::span<char> buffer) {
+  if (buffer.empty()) return 0;
+  const std::size_t kept = std::min(text.size(), buffer.size() - 1);
+  std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(kept), buffer.begin());
+  buffer[kept] = '\0';
+  return static_cast<int>(kept);
+}
+
+}  // namespace
+
+int CodedBase::read_text(int type, int& n, std::span<char> buffer) {
+  const bool blanks = services::library_profile().zone_text_fill == services::ZoneTextFill::blanks;
+  std::fill(buffer.begin(), buffer.end(), blanks ? ' ' : '\0');
+  if (memory_mode_) return mem_read_key(n, key_of_type(*this, type), buffer);
+  CodedValue value;
+  read_value(type, n, value);
+  return n > 0 ? deliver_text(value.text, buffer) : 0;
+}
+
+void CodedBase::read_typed(int type, int& n, CodedValue& value) {
+  if (!memory_mode_) {
+    read_value(type, n, value);
+    return;
+  }
+  const ValueKind kind = kind_of_type(type);
+  std::vector<char> raw(keyed_size(kind));
+  mem_read_key(n, key_of_type(*this, type), raw);
+  if (n > 0) value = from_keyed(kind, std::string_view(raw.data(), raw.size()));
+}
+
+void CodedBase::write_typed(int type, int& n, const CodedValue& value) {
+  written_ = true;
+  if (!memory_mode_) {
+    write_value(type, n, value, code_of_type(type));
+    return;
+  }
+  const ValueKind kind = kind_of_type(type);
+  if (kind == ValueKind::text) {
+    mem_write_key(n, key_of_type(*this, type), value.text);
+    return;
+  }
+  std::vector<char> raw(keyed_size(kind));
+  to_keyed(kind, value, raw);
+  mem_write_key(n, key_of_type(*this, type), std::string_view(raw.data(), raw.size()));
+}
+
+void CodedBase::delete_typed(int& n, int type) {
+  if (memory_mode_) mem_delete_key(n, key_of_type(*this, type));
+  else delete_records(n, type);
+}
+
+// ---- the keyed layout -----------------------------------------------------
+
+void CodedBase::to_keyed(ValueKind kind, const CodedValue& value, std::span<char> out) const {
+  const auto put = [&](std::size_t at, const void* p, std::size_t size) {
+    if (at + size <= out.size()) std::memcpy(out.data() + at, p, size);
+  };
+  switch (kind) {
+    case ValueKind::integer: put(0, &value.ints[0], 4); break;
+    case ValueKind::real: put(0, &value.reals[0], 4); break;
+    case ValueKind::pair: put(0, value.ints, 8); break;
+    case ValueKind::placed_point:
+      // Callers hand the reals first and the point's type last.
+      put(0, value.reals, 16);
+      put(16, &value.ints[0], 4);
+      break;
+    case ValueKind::text: deliver_text(value.text, out); break;
+    case ValueKind::none: break;
+  }
+}
+
+CodedValue CodedBase::from_keyed(ValueKind kind, std::string_view bytes) const {
+  CodedValue value;
+  const auto get = [&](std::size_t at, void* p, std::size_t size) {
+    if (at + size <= bytes.size()) std::memcpy(p, bytes.data() + at, size);
+  };
+  switch (kind) {
+    case ValueKind::integer: get(0, &value.ints[0], 4); break;
+    case ValueKind::real: get(0, &value.reals[0], 4); break;
+    case ValueKind::pair: get(0, value.ints, 8); break;
+    case ValueKind::placed_point:
+      get(0, value.reals, 16);
+      get(16, &value.ints[0], 4);
+      break;
+    case ValueKind::text: case ValueKind::none: value.text = std::string(bytes); break;
+  }
+  return value;
 }
 
 }  // namespace records
