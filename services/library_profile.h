@@ -78,6 +78,22 @@ enum class EnvironmentTraceText {
   early,    // "LOADING ENVIRONNMENT FILES ...."
 };
 
+// Which layer of the work-zone data base and the tool journal is linked.
+enum class ZoneLayer {
+  current,  // levelorder, levelcorners, levelpath, levelslice
+  early,    // levelchain, upfinish: paths used as given (no expansion, one
+            // trailing separator of the zone directory dropped), the open
+            // creates only where the update open found no file, the journal
+            // file named with the raw tool number
+};
+
+// What the data-base text reads put into the caller's buffer before
+// reading (the text delivered and its zero byte are the same).
+enum class ZoneTextFill {
+  zeros,   // levelorder, levelcorners
+  blanks,  // levelpath, levelslice, levelchain, upfinish
+};
+
 struct LibraryProfile {
   AllocFailureText alloc_failure_text = AllocFailureText::with_size;
   WildcardForm wildcard = WildcardForm::current;
@@ -90,6 +106,8 @@ struct LibraryProfile {
   // Size of the buffer in which file_delete_f expands its name.
   int file_delete_buffer = 383;
   JobParameterForm job_parameters = job_parameters_current;
+  ZoneLayer zone_layer = ZoneLayer::current;
+  ZoneTextFill zone_text_fill = ZoneTextFill::zeros;
   // The safe-Z lookup of levelslice and levelorder first replaces a tool
   // number above 1000 by its remainder modulo 10000 (the sub-number goes);
   // the other programs look up the number as given.

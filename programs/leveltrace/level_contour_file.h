@@ -1,0 +1,57 @@
+// The level contour file of level k, "$TMP/c<k>": the pieces traced at one
+// level, merged at the end of the run. Unformatted sequential:
+//   header       header value (32-bit real), 32-bit integer 0
+//   level start  99999.0 three times, 32-bit integer 9999
+//   point        x, y, z (32-bit reals), attribute (16-bit integer)
+//   piece end    99999.0, 99999.0, direction (32-bit real, +1 or -1), then
+//                the 32-bit integer 9999 or the 32-bit real 99999.0
+//   level end    as the level start
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "programs/leveltrace/contour_sink.h"
+#include "services/io_items.h"
+
+namespace leveltrace {
+
+// "$TMP/c" followed by k without blanks: "$TMP/c0" for level 0.
+std::string level_contour_name(int k);
+
+void write_contour_file_header(int unit, float value);
+services::IoStatus read_contour_file_header(int unit, float& value);
+// The level start and the level end record, which are the same.
+void write_level_mark(int unit);
+
+// Writes the pieces of the tracer into the level contour file on unit;
+// warnings go to the console.
+class LevelContourWriter : public ContourSink {
+ public:
+  explicit LevelContourWriter(int unit) : unit_(unit) {}
+  void point(const ContourPoint& p) override;
+  void piece_end(int direction, PieceEnd end) override;
+  void warning(std::string_view text) override;
+
+ private:
+  int unit_;
+};
+
+// One piece read back: its points, its highest point (the first of the
+// greatest z; z -99999 and x, y -99999 when none is above that) and its
+// direction (0 without points).
+struct ReadPiece {
+  std::vector<ContourPoint> points;
+  ContourPoint highest;
+  int direction = 0;
+};
+
+inline constexpr int piece_capacity = 150000;  // points of one piece
+
+// `section1`: reads the next piece, passing over the level marks before
+// it. done is set when the file ended (or a record did not read); the
+// points read until then still come back as a piece. More points than a
+// piece holds is error 100.
+void read_contour_piece(int unit, ReadPiece& piece, bool& done);
+
+}  // namespace leveltrace

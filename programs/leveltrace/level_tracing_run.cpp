@@ -1,0 +1,144 @@
+#include "programs/leveltrace/level_tracing_run.h"
+
+#include <cstdint>
+#include <string>
+
+#include "programs/chain_files/crossing_file.h"
+#include "programs/chain_files/step_file.h"
+#include "programs/leveltrace/contour_merge.h"
+#include "programs/leveltrace/contour_tracer.h"
+#include "programs/leveltrace/crossing_reader.h"
+#include "programs/leveltrace/isolated_points.h"
+#include "programs/leveltrace/level_contour_file.h"
+#include "programs/leveltrace/level_count.h"
+#include "programs/leveltrace/trace_spacing.h"
+#include "programs/leveltrace/unused_points.h"
+#include "services/console.h"
+#include "services/file_units.h"
+#include "services/program_stop.h"
+#include "services/progress_bar.h"
+#include "services/real_to_int.h"
+#include "services/run_frame.h"
+#include "services/sequential_open.h"
+
+namespace leveltrace {
+namespace {
+
+constexpr float isolation_factor = 3.0f;
+
+[[noreturn]] void stop_with(std::string_view message) {
+  services::trtmsg(message);
+  services::program_stop();
+}
+
+// The step file and the crossing files come from the slicing stage; a
+// missing one would be read at once, so it stops the run by name.
+void require_file(std::string_view name, std::string_view shown) {
+  int found = 0;
+  services::fexist(name, found);
+  if (found == 0) stop_with(std::string(shown) + " not found !");
+}
+
+TraceSpacing read_spacing() {
+  require_file(chain_files::step_file_name, "opt01");
+  const int unit = services::freeunit();
+  int err = 0;
+  services::openfmt(unit, chain_files::step_file_name, 1, err);
+  if (err != 0) services::unit_error("open (old)", unit);
+  float d = 0.0f;
+  if (chain_files::read_step_spacing(unit, d) != services::IoStatus::ok) services::unit_error("read", unit);
+  services::close_unit(unit);
+  try {
+    return make_spacing(d);
+  } catch (const BadSpacing& bad) {
+    stop_with(bad.what());
+  }
+}
+
+int open_crossing_file(std::string_view name, std::string_view shown, float& header_value) {
+  require_file(name, shown);
+  const int unit = services::freeunit();
+  int err = 0;
+  services::openunf(unit, name, 1, err);
+  chain_files::CrossingHeader header;
+  if (chain_files::read_crossing_header(unit, header) != services::IoStatus::ok) services::unit_error("read", unit);
+  header_value = header.value;
+  return unit;
+}
+
+int open_unformatted_new(std::string_view name) {
+  const int unit = services::freeunit();
+  int err = 0;
+  services::openunf(unit, name, 2, err);
+  return unit;
+}
+
+void remove_isolated(LevelPoints& points, const TraceSpacing& spacing, bool debug) {
+  for (int k = 1; k <= 4; ++k) {
+    const int eliminated = isolated(points, k, isolation_factor, spacing.d);
+    if (debug)
+      services::console_list({"points elimines: ", std::int32_t{eliminated}, std::int32_t{points.list(k).count()}});
+  }
+}
+
+void write_level_count(int k) {
+  const int unit = services::freeunit();
+  int err = 0;
+  services::openfmt(unit, level_count_name, 2, err);
+  if (err != 0) services::unit_error("open (new)", unit);
+  services::write_list(unit, {std::int32_t{k}});
+  services::close_unit(unit);
+}
+
+void trace_all_levels() {
+  const TraceSpacing spacing = read_spacing();
+  const int residue_unit = open_unformatted_new(residue_name);
+  float header_value = 0.0f;
+  CrossingUnits crossings;
+  crossings.x_file = open_crossing_file(chain_files::crossing_x_name, "dz.x", header_value);
+  crossings.y_file = open_crossing_file(chain_files::crossing_y_name, "dz.y", header_value);
+  const int level_count = countlev();
+  int debug = 0;
+  services::fexist("$TMP/dbug.dat", debug);
+
+  LevelPoints points;
+  for (int k = 0;; ++k) {
+    services::progress_bar(level_count, k);
+    const int level_unit = open_unformatted_new(level_contour_name(k));
+    write_contour_file_header(level_unit, header_value);
+    write_level_mark(level_unit);
+    bool ended = false;
+    lecture(points, ended, k, debug != 0, crossings);
+    allfree(points);
+    remove_isolated(points, spacing, debug != 0);
+    LevelContourWriter sink(level_unit);
+    trace_level(points, spacing, sink);
+    if (ended) {
+      services::close_unit(level_unit);
+      services::close_unit(crossings.x_file);
+      services::close_unit(crossings.y_file);
+      write_level_count(k);
+      services::close_unit(residue_unit);
+      services::progress_bar(level_count, level_count);
+      mergelev();
+      return;
+    }
+    unusedpts(points, residue_unit);
+    write_level_mark(level_unit);
+    services::close_unit(level_unit);
+  }
+}
+
+}  // namespace
+
+void trace_levels() {
+  try {
+    trace_all_levels();
+  } catch (const services::RealToIntError& error) {
+    // A coordinate too far from the grid's origin to number its cell, or
+    // a direction that is no integer: the contours would be wrong.
+    stop_with(error.what());
+  }
+}
+
+}  // namespace leveltrace

@@ -1,0 +1,16 @@
+// The run of the level tracer between the start and the end of the run
+// frame: the section spacing of the step file, then level after level of
+// the crossing files into level contour files, and the merge of these
+// when the crossing files end.
+#pragma once
+
+#include <string_view>
+
+namespace leveltrace {
+
+// Program ident: main source file, a tab, version, date, "OLBRIX VERSION".
+inline constexpr std::string_view program_ident = "leveltrace.cpp\t1.0 2024/06/12 OLBRIX VERSION";
+
+void trace_levels();
+
+}  // namespace leveltrace

@@ -1,0 +1,502 @@
+#include "records/coded_base.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "records/descriptor_records.h"
+#include "records/file_bytes.h"
+#include "records/typed_file.h"
+#include "services/library_profile.h"
+#include "services/name_expansion.h"
+#include "services/status.h"
+
+namespace records {
+namespace {
+
+namespace status = services::status;
+
+constexpr char live = ' ';
+constexpr char deleted = 'X';
+constexpr char reserved = 'x';
+constexpr int read_mode = static_cast<int>(OpenMode::read);
+constexpr int create_mode = static_cast<int>(OpenMode::create);
+constexpr int update_mode = static_cast<int>(OpenMode::update);
+
+constexpr std::size_t path_buffer = 128;
+
+bool is_live(char state) { return state != deleted && state != reserved; }
+
+bool early_layer() { return services::library_profile().zone_layer == services::ZoneLayer::early; }
+
+// A file that an update open refused and that is plainly no data base of
+// records: another kind of file, another magic, or too short to hold a
+// header. Only such a file is set aside and replaced by an empty one.
+bool plainly_not_a_base(int open_status, const std::string& path) {
+  if (open_status == status::bad_magic || open_status == status::wrong_mode) return true;
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size < header_size;
+}
+
+// One caller variable per value of a record of the kind.
+std::vector<ValueRef> value_refs(ValueKind kind, char& state, char* code, CodedValue& v) {
+  std::vector<ValueRef> refs{&state, &code[0], &code[1]};
+  switch (kind) {
+    case ValueKind::text: refs.push_back(&v.text); break;
+    case ValueKind::integer: refs.push_back(&v.ints[0]); break;
+    case ValueKind::real: refs.push_back(&v.reals[0]); break;
+    case ValueKind::pair: refs.insert(refs.end(), {&v.ints[0], &v.ints[1]}); break;
+    case ValueKind::placed_point:
+      refs.insert(refs.end(), {&v.ints[0], &v.reals[0], &v.reals[1], &v.reals[2], &v.reals[3]});
+      break;
+    case ValueKind::none: break;
+  }
+  return refs;
+}
+
+int fixed_room(ValueKind kind) {
+  switch (kind) {
+    case ValueKind::integer: case ValueKind::real: return 4;
+    case ValueKind::pair: return 8;
+    case ValueKind::placed_point: return 20;
+    default: return 0;
+  }
+}
+
+void drop_padding(std::string& text) {
+  const auto end = text.find_last_not_of('\x01');
+  text.erase(end == std::string::npos ? 0 : end + 1);
+}
+
+}  // namespace
+
+int text_room(std::size_t length) { return static_cast<int>(length / 80 + 1) * 80; }
+
+void fill_blanks_after(std::span<char> text, int n, int length) {
+  const std::size_t from = n <= 0 ? 0 : std::min(static_cast<std::size_t>(std::max(length, 0)), text.size());
+  std::fill(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), ' ');
+}
+
+int data_base_path(std::string directory, std::string_view name, std::string& path) {
+  // Blanks inside a directory name belong to it; only the padding goes.
+  directory.erase(directory.find_last_not_of(' ') + 1);
+  if (early_layer()) {
+    if (!directory.empty() && (directory.back() == '/' || directory.back() == '\\')) directory.pop_back();
+    path = directory + "/" + std::string(name);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path.size() >= path_buffer - 1 ? status::too_long : status::ok;
+  }
+  path = directory + "/" + std::string(name);
+  const int r = services::expand_path_c(path, path_buffer);
+  return r == status::undefined ? status::ok : r;
+}
+
+// ---- the access cycle ----------------------------------------------------
+
+bool CodedBase::open(int& status) {
+  status = status::ok;
+  if (keep_open_) {
+    if (!keep_serves()) {
+      int ignored = 0;
+      close_keep(ignored);
+      open_keep(status);
+      return status == status::ok;
+    }
+    make_current(status);
+    return status == status::ok;
+  }
+  // The unit table first, so that its exit handler runs after ours.
+  const int unit = fb_freeunit();
+  if (unit < 0) {
+    status = status::no_slot;
+    return false;
+  }
+  if (const int r = build_paths(); r != status::ok) {
+    status = r;
+    return false;
+  }
+  unit_ = unit;
+  if (const int r = acquire_lock(); r != status::ok) {
+    status = r;
+    return false;
+  }
+  if (!open_file(status)) {
+    release_lock();
+    return false;
+  }
+  opened_ = true;
+  opened_hook();
+  make_current(status);
+  return status == status::ok;
+}
+
+bool CodedBase::open_file(int& status) {
+  struct stat st{};
+  mode_ = ::stat(path_.c_str(), &st) == 0 ? update_mode : create_mode;
+  int unit = unit_;
+  fbopens(unit, path_, mode_, status);
+  if (status == status::ok) return true;
+  const auto retry = [&](int mode) {
+    status = status::ok;
+    mode_ = mode;
+    fbopens(unit, path_, mode_, status);
+    return status == status::ok;
+  };
+  if (early_layer()) return mode_ == update_mode && status == status::missing && retry(create_mode);
+  if (mode_ == update_mode) {
+    if (plainly_not_a_base(status, path_)) {
+      // Set aside, not truncated: what the file held stays for inspection.
+      if (::rename(path_.c_str(), (path_ + ".bad").c_str()) != 0) return false;
+      if (retry(create_mode)) return true;
+    } else if (status != status::missing) {
+      return false;  // a data base that failed to read is left as it is
+    }
+  }
+  return retry(read_mode);
+}
+
+void CodedBase::make_current(int& status) {
+  UnitDescriptor* d = set_current_unit(unit_);
+  if (!d) status = status::no_slot;
+  else fb_register(*d, status);
+}
+
+void CodedBase::close(int& status) {
+  status = status::ok;
+  UnitDescriptor* d = opened_ ? set_current_unit(unit_) : nullptr;
+  if (keep_open_) {
+    // Between calls the kept unit reports into a variable of ours.
+    if (d) fb_register(*d, exit_sink_);
+    return;
+  }
+  if (!opened_) {
+    status = status::not_open;
+    return;
+  }
+  if (!d) {
+    status = status::no_slot;
+    return;
+  }
+  fb_register(*d, status);
+  const std::int32_t count = header_int(*d, header_record_count);
+  fb_close_f(unit_, status);
+  // A data base that an access created and nothing wrote into does not stay.
+  if (count == 0 && !written_) ::unlink(path_.c_str());
+  written_ = false;
+  path_.clear();
+  release_lock();
+  opened_ = false;
+  closed_hook();
+}
+
+void CodedBase::open_keep(int& status) { keep_open_ = open(status); }
+
+void CodedBase::close_keep(int& status) {
+  keep_open_ = false;
+  close(status);
+}
+
+void CodedBase::at_exit() {
+  keep_open_ = false;
+  int ignored = 0;
+  if (opened_) close(ignored);
+}
+
+void CodedBase::reset() {
+  at_exit();
+  int ignored = 0;
+  if (loaded_ || memory_mode_) mem_free(ignored);
+  memory_mode_ = modified_ = rebuild_ = loaded_ = false;
+  written_ = false;
+  slot_ = {'0', '0'};
+}
+
+// ---- types and codes -------------------------------------------------------
+
+ValueKind CodedBase::kind_of_type(int type) const {
+  if (type < 1 || type > layout_.slot_type) return ValueKind::none;
+  return layout_.types[static_cast<std::size_t>(type)].kind;
+}
+
+std::array<char, 2> CodedBase::code_of_type(int type) const {
+  if (type == layout_.slot_type) return slot_;
+  const std::string_view code = layout_.types[static_cast<std::size_t>(type)].code;
+  return {code[0], code[1]};
+}
+
+int CodedBase::code_type(std::string_view code) const {
+  if (code.size() < 2) return 0;
+  for (int t = 0; t <= layout_.slot_type; ++t) {
+    const auto c = code_of_type(t);
+    if (code[0] == c[0] && code[1] == c[1]) return t;
+  }
+  return 0;
+}
+
+void CodedBase::set_slot(int key) {
+  const int k = key % 100;
+  slot_ = {static_cast<char>('0' + k / 10), static_cast<char>('0' + k % 10)};
+}
+
+int CodedBase::key_of_code(std::string_view code) const {
+  if (code == "??") return 100;
+  const int t = code_type(code);
+  if (t > 0 && t < layout_.slot_type) return 100 + t;
+  int value = 0;
+  for (std::size_t i = 0; i < code.size() && code[i] >= '0' && code[i] <= '9'; ++i)
+    value = value * 10 + (code[i] - '0');
+  return value;
+}
+
+ValueKind CodedBase::kind_of_key(int key) const {
+  if (key == 100) return ValueKind::none;
+  if (key > 100 && key < 100 + layout_.slot_type) return kind_of_type(key - 100);
+  return ValueKind::text;
+}
+
+int CodedBase::value_room(int key, std::size_t text_length) const {
+  const ValueKind kind = kind_of_key(key);
+  return kind == ValueKind::text || kind == ValueKind::none ? text_room(text_length) + 1
+                                                             : fixed_room(kind);
+}
+
+// ---- records of the open data base ---------------------------------------
+
+int CodedBase::find_next(int type, int& n, int& status) {
+  int r = n;
+  status = status::ok;
+  int found = 0;
+  while (found != type) {
+    if (status != status::ok) {
+      r = 0;
+      break;
+    }
+    ++r;
+    rwseq_seek(unit_, r, status);
+    if (status != status::ok) break;
+    const UnitDescriptor& d = *current_unit().descriptor;
+    char peek[3];
+    if (!bytes::read_at(d.file, d.position + state_offset, peek, sizeof peek)) {
+      status = status::read_error;
+      continue;
+    }
+    found = is_live(peek[0]) ? code_type(std::string_view(peek + 1, 2)) : 0;
+  }
+  if (found == type && status == status::ok) {
+    n = r;
+    return r;
+  }
+  status = status::not_found;
+  return 0;
+}
+
+int CodedBase::read_record(int n, int type, int& status, char& state, CodedValue& value) {
+  const ValueKind kind = kind_of_type(type);
+  if (kind == ValueKind::none) {
+    status = status::mismatch;
+    return 0;
+  }
+  char code[2] = {};
+  const auto signature = layout_.types[static_cast<std::size_t>(type)].signature;
+  rwseq_read(unit_, n, signature, status, value_refs(kind, state, code, value));
+  if (status != status::ok) return 0;
+  if (kind == ValueKind::text) drop_padding(value.text);
+  return code_type(std::string_view(code, 2));
+}
+
+int CodedBase::mark_deleted(int n) {
+  int status = status::ok;
+  rwseq_seek(unit_, n, status);
+  if (status != status::ok) return status;
+  const UnitDescriptor& d = *current_unit().descriptor;
+  return bytes::write_at(d.file, d.position + state_offset, &deleted, 1) ? status::ok
+                                                                         : status::write_error;
+}
+
+int CodedBase::read_raw(int n, std::vector<std::uint8_t>& data, bool& foreign, std::int64_t& at) {
+  int status = status::ok;
+  rwseq_seek(unit_, n, status);
+  if (status != status::ok) return status;
+  const UnitDescriptor& d = *current_unit().descriptor;
+  std::uint8_t head[4];
+  if (!bytes::read_at(d.file, d.position, head, 4)) return status::read_error;
+  const std::int16_t length = bytes::load<std::int16_t>(head, d.foreign);
+  if (length < 0) return status::read_error;
+  data.assign(static_cast<std::size_t>(length) + 1, 0);
+  at = d.position + 4;
+  foreign = d.foreign;
+  return bytes::read_at(d.file, at, data.data(), static_cast<std::size_t>(length))
+             ? status::ok
+             : status::read_error;
+}
+
+// ---- whole accesses -------------------------------------------------------
+
+void CodedBase::read_value(int type, int& n, CodedValue& value) {
+  int status = status::ok;
+  if (!open(status)) {
+    n = status;
+    return;
+  }
+  int r = 0;
+  if (n > 0) rwseq_seek(unit_, n, status);
+  if (status == status::ok) r = find_next(type, n, status);
+  char state = live;
+  if (status == status::ok) read_record(r, type, status, state, value);
+  n = status == status::ok ? r : status;
+  int closed = status::ok;
+  close(closed);
+  if (n > 0 && closed != status::ok) n = closed;
+}
+
+void CodedBase::write_value(int type, int& n, const CodedValue& value, std::array<char, 2> code) {
+  written_ = true;
+  const ValueKind kind = kind_of_type(type);
+  const int room = kind == ValueKind::text ? text_room(value.text.size()) : fixed_room(kind);
+  if (n < 0) {
+    n = -n - 1;
+    int wanted = kind == ValueKind::text ? room + 1 : room;
+    find_room(type, wanted, n, true);
+  }
+  int status = status::ok;
+  if (!open(status)) {
+    n = status;
+    return;
+  }
+  if (kind == ValueKind::none) {
+    status = status::mismatch;
+  } else if (kind == ValueKind::text && room > text_limit) {
+    status = status::too_long;
+  } else {
+    CodedValue stored = value;
+    if (kind == ValueKind::text) stored.text.resize(static_cast<std::size_t>(room), '\x01');
+    char state = live;
+    char codes[2] = {code[0], code[1]};
+    const auto signature = layout_.types[static_cast<std::size_t>(type)].signature;
+    rwseq_write(unit_, n, signature, status, value_refs(kind, state, codes, stored));
+  }
+  if (status != status::ok) n = status;
+  int closed = status::ok;
+  close(closed);
+  if (n > 0 && closed != status::ok) n = closed;
+}
+
+void CodedBase::delete_records(int& n, int type) {
+  int status = status::ok;
+  if (!open(status)) {
+    n = status;
+    return;
+  }
+  if (n != 0) {
+    rwseq_seek(unit_, n, status);
+    char state = live;
+    CodedValue value;
+    const int found = status == status::ok ? read_record(n, type, status, state, value) : 0;
+    if (status == status::ok && is_live(state))
+      status = found != type ? status::mismatch : mark_deleted(n);
+  } else {
+    // Record 1 is looked at first, then every later record of the type.
+    int r = 0;
+    if (find_next(type, r, status) > 0) {
+      do status = mark_deleted(r);
+      while (status == status::ok && find_next(type, r, status) > 0);
+      if (status == status::not_found) status = status::ok;
+    } else {
+      // No record of the type: an empty data base still says so.
+      rwseq_seek(unit_, 1, status);
+    }
+    n = 0;
+  }
+  if (status != status::ok) n = status;
+  int closed = status::ok;
+  close(closed);
+  if (n >= 0 && closed != status::ok) n = closed;
+}
+
+void CodedBase::find_room(int key, int& room, int& n, bool reserve) {
+  if (loaded_) {
+    mem_find_room(key, room, n, reserve);
+    return;
+  }
+  int r = n + 1;
+  n = 0;
+  const int wanted = room;
+  int status = status::ok;
+  if (!open(status)) return;
+  const int slot = layout_.slot_type;
+  const int t = key > 100 && key <= 100 + slot ? key - 100 : key < slot ? key : slot;
+  const std::string_view signature = layout_.types[static_cast<std::size_t>(t)].signature;
+  const bool any = key == 0 || key == 100;
+  const std::int32_t count = header_int(*current_unit().descriptor, header_record_count);
+  std::vector<std::uint8_t> data;
+  std::vector<std::uint8_t> taken;
+  std::int64_t at = 0;
+  std::int64_t taken_at = 0;
+  bool foreign = false;
+  bool stopped = false;
+  for (; status == status::ok && r <= count; ++r) {
+    status = read_raw(r, data, foreign, at);
+    if (status != status::ok) break;
+    const std::string_view stored(reinterpret_cast<const char*>(data.data()));
+    if (stored != signature && !(any && stored.size() == signature_length)) continue;
+    const std::size_t state_at = stored.size() + 1;
+    if (data.size() <= state_at || data[state_at] != deleted) continue;
+    const int available = static_cast<int>(data.size() - 1) - signature_length - 4;
+    if (available < room) continue;
+    n = r;
+    room = available;
+    if (reserve) data[state_at] = reserved;
+    taken = data;
+    taken_at = at;
+    if (wanted != 0) {
+      stopped = true;
+      break;
+    }
+  }
+  if (reserve && status == status::ok && stopped) {
+    const UnitDescriptor& d = *current_unit().descriptor;
+    if (!bytes::write_at(d.file, taken_at, taken.data(), taken.size() - 1)) status = status::write_error;
+  }
+  int closed = status::ok;
+  close(closed);
+  if (closed != status::ok) n = 0;
+}
+
+void CodedBase::clear_after(int& n) {
+  int status = status::ok;
+  if (!open(status)) {
+    n = status;
+    return;
+  }
+  int r = n;
+  for (;;) {
+    ++r;
+    int seek = status::ok;
+    rwseq_seek(unit_, r, seek);
+    if (seek != status::ok) break;  // past the last record: the end
+    if ((status = mark_deleted(r)) != status::ok) break;
+  }
+  int closed = status::ok;
+  close(closed);
+  n = status != status::ok ? status : closed;
+}
+
+void CodedBase::remove_file(int& status) {
+  if (!open(status)) return;
+  keep_open_ = false;
+  fb_close_f(unit_, status);
+  ::unlink(path_.c_str());
+  path_.clear();
+  written_ = false;
+  release_lock();
+  opened_ = false;
+  closed_hook();
+}
+
+std::size_t CodedBase::keyed_size(ValueKind kind) const {
+  return static_cast<std::size_t>(fixed_room(kind));
+}
+
+}  // namespace records

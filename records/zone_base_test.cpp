@@ -1,0 +1,381 @@
+#include "records/zone_base.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "records/zone_test_support.h"
+#include "services/status.h"
+
+namespace records {
+namespace {
+
+namespace status = services::status;
+using testing::CodedImage;
+using testing::read_bytes;
+using testing::ZoneScratch;
+
+std::string gap_text(const char* value) {
+  std::string text = value;
+  text += "   gap";
+  text.resize(60, ' ');
+  return text;
+}
+
+// A zone data base as the application leaves it: a deleted EC record, the
+// live part scale, and the zone gap under key 31.
+CodedImage sample_zone(bool foreign) {
+  CodedImage image(foreign);
+  image.real("EC", 9.5f, 'X').real("EC", 2.5f).text("31", gap_text("     1.250"));
+  return image;
+}
+
+TEST(ZoneImage, ScaleAndGapReadFromEitherByteOrderLeaveTheFileAsItWas) {
+  for (const bool foreign : {false, true}) {
+    SCOPED_TRACE(foreign);
+    ZoneScratch zone;
+    sample_zone(foreign).write(zone.path("zone.inf"));
+    const auto before = read_bytes(zone.path("zone.inf"));
+
+    int n = 0;
+    float scale = 0;
+    zone_ec_read(n, scale);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(scale, 2.5f);
+
+    n = 0;
+    std::vector<char> gap(60);
+    zone_read_key_f(n, zone_gap_key, gap);
+    EXPECT_EQ(n, 3);
+    // 59 characters delivered, then the blank fill.
+    EXPECT_EQ(std::string(gap.begin(), gap.end()), gap_text("     1.250").substr(0, 59) + " ");
+
+    EXPECT_EQ(read_bytes(zone.path("zone.inf")), before);
+    EXPECT_FALSE(zone.exists("zone.lck"));
+  }
+}
+
+TEST(ZoneImage, ReadingWithoutADataBaseLeavesNothingBehind) {
+  ZoneScratch zone;
+  int n = 0;
+  std::vector<char> text(60, 'q');
+  zone_read_key_f(n, zone_gap_key, text);
+  EXPECT_EQ(n, status::not_found);
+  EXPECT_EQ(std::string(text.begin(), text.end()), std::string(60, ' '));
+  float scale = 7;
+  n = 0;
+  zone_ec_read(n, scale);
+  EXPECT_EQ(n, status::not_found);
+  EXPECT_EQ(scale, 7.0f);
+  EXPECT_FALSE(zone.exists("zone.inf"));
+  EXPECT_FALSE(zone.exists("zone.lck"));
+}
+
+TEST(ZoneRecords, TextRoomsAndTheLongestText) {
+  const struct { std::size_t length; int room; } cases[] = {{0, 80}, {79, 80}, {80, 160}, {239, 240}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    ZoneScratch zone;
+    const std::string text(c.length, 'a');
+    int n = 0;
+    zone_pj_write(n, text);
+    ASSERT_EQ(n, 1);
+    const auto bytes = read_bytes(zone.path("zone.inf"));
+    ASSERT_EQ(bytes.size(), 160u + 4 + 20 + static_cast<std::size_t>(c.room));
+    EXPECT_EQ(bytes[160 + 4 + 19], c.length == 0 ? 1 : c.length);  // the S length byte
+    std::vector<char> back(300);
+    n = 0;
+    EXPECT_EQ(zone_pj_read(n, back), static_cast<int>(c.length));
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(testing::c_text(back), text);
+  }
+  ZoneScratch zone;
+  int n = 0;
+  zone_pj_write(n, std::string(240, 'a'));
+  EXPECT_EQ(n, status::too_long);
+  // The file the access created stays, empty: the write was asked for.
+  EXPECT_EQ(read_bytes(zone.path("zone.inf")).size(), 160u);
+}
+
+TEST(ZoneRecords, CursorWalksTheRecordsOfAType) {
+  ZoneScratch zone;
+  int n = 0;
+  zone_pj_write(n, "first");
+  float scale = 3.0f;
+  n = 0;
+  zone_ec_write(n, scale);
+  n = 0;
+  zone_pj_write(n, "second");
+  std::vector<char> text(80);
+  n = 0;
+  zone_pj_read(n, text);
+  EXPECT_EQ(n, 1);
+  zone_pj_read(n, text);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(testing::c_text(text), "second");
+  zone_pj_read(n, text);
+  EXPECT_EQ(n, status::not_found);
+  n = 5;
+  zone_pj_read(n, text);
+  EXPECT_EQ(n, status::read_error);
+  n = -1;
+  zone_pj_read(n, text);
+  EXPECT_EQ(n, status::not_found);
+}
+
+TEST(ZoneRecords, DeletesCheckTheRecordsType) {
+  ZoneScratch zone;
+  CodedImage().text("PJ", "a").text("PG", "b").real("EC", 1.0f).write(zone.path("zone.inf"));
+  int n = 2;
+  zone_pj_delete(n);
+  EXPECT_EQ(n, status::mismatch);
+  n = 3;
+  zone_pj_delete(n);
+  EXPECT_EQ(n, status::syntax);
+  n = 1;
+  zone_pj_delete(n);
+  EXPECT_EQ(n, 1);
+  const auto once = read_bytes(zone.path("zone.inf"));
+  EXPECT_EQ(once[160 + 20], 'X');
+  zone_pj_delete(n);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(read_bytes(zone.path("zone.inf")), once);
+  n = 0;
+  zone_pg_delete(n);
+  EXPECT_EQ(n, 0);
+  std::vector<char> text(80);
+  n = 0;
+  zone_pg_read(n, text);
+  EXPECT_EQ(n, status::not_found);
+}
+
+TEST(ZoneRecords, AWriteReusesTheFirstDeletedRecordWithRoom) {
+  const struct { std::size_t length; int expected; } cases[] = {{100, 1}, {200, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    ZoneScratch zone;
+    CodedImage().text("PJ", std::string(90, 'o'), 'X').write(zone.path("zone.inf"));
+    int n = -1;
+    zone_pj_write(n, std::string(c.length, 'n'));
+    EXPECT_EQ(n, c.expected);
+    std::vector<char> text(300);
+    n = 0;
+    zone_pj_read(n, text);
+    EXPECT_EQ(n, c.expected);
+    EXPECT_EQ(testing::c_text(text), std::string(c.length, 'n'));
+  }
+}
+
+TEST(ZoneRecords, AReadCutsTheTextToTheBuffer) {
+  for (const auto fill : {services::ZoneTextFill::zeros, services::ZoneTextFill::blanks}) {
+    ZoneScratch zone;
+    services::LibraryProfile profile;
+    profile.zone_text_fill = fill;
+    services::set_library_profile(profile);
+    CodedImage().text("CM", std::string(30, 'c')).write(zone.path("zone.inf"));
+    std::vector<char> text(12, 'q');
+    int n = 0;
+    EXPECT_EQ(zone_read_string(zone_type::cm, n, std::span<char>(text.data(), 10)), 9);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(std::string(text.data(), 10), std::string(9, 'c') + '\0');
+    EXPECT_EQ(text[10], 'q');  // nothing past the buffer
+    n = 0;
+    zone_read_string(zone_type::su, n, std::span<char>(text.data(), 10));
+    EXPECT_EQ(std::string(text.data(), 10), std::string(10, fill == services::ZoneTextFill::zeros ? '\0' : ' '));
+  }
+}
+
+TEST(ZoneKeys, KeysShareCodesByTheirLastTwoDigits) {
+  ZoneScratch zone;
+  int n = 0;
+  zone_write_key_text(n, 131, "shared");
+  EXPECT_EQ(n, 1);
+  std::vector<char> text(80);
+  n = 0;
+  EXPECT_EQ(zone_read_key(n, zone_gap_key, text), 6);
+  EXPECT_EQ(testing::c_text(text), "shared");
+  n = 0;
+  zone_read_key(n, 113, text);  // the slot keeps "31"
+  EXPECT_EQ(n, 1);
+  n = 0;
+  zone_pj_write(n, "abc");
+  n = 0;
+  EXPECT_EQ(zone_read_key(n, 101, text), 3);
+  EXPECT_EQ(testing::c_text(text), "abc");
+  float scale = 4.0f;
+  n = 0;
+  zone_ec_write(n, scale);
+  n = 0;
+  std::vector<char> small(3);
+  EXPECT_EQ(zone_read_key(n, 106, small), 4);
+  EXPECT_EQ(n, status::no_room);
+  n = 0;
+  std::vector<char> word(4);
+  zone_read_key(n, 106, word);
+  float back = 0;
+  std::memcpy(&back, word.data(), 4);
+  EXPECT_EQ(back, 4.0f);
+}
+
+TEST(ZoneKeys, DeletingKeyMinusOneRemovesTheDataBase) {
+  ZoneScratch zone;
+  int n = 0;
+  zone_write_key_text(n, zone_gap_key, gap_text("2.0"));
+  n = 7;
+  zone_delete_key(n, -1);
+  EXPECT_EQ(n, 0);
+  EXPECT_FALSE(zone.exists("zone.inf"));
+  EXPECT_FALSE(zone.exists("zone.lck"));
+}
+
+TEST(ZoneFiles, ABadMagicIsSetAsideNotTruncated) {
+  ZoneScratch zone;
+  testing::Bytes junk(200, 'j');
+  testing::write_bytes(zone.path("zone.inf"), junk);
+  int n = 0;
+  float scale = 0;
+  zone_ec_read(n, scale);
+  EXPECT_EQ(n, status::not_found);
+  EXPECT_EQ(read_bytes(zone.path("zone.inf.bad")), junk);
+  EXPECT_FALSE(zone.exists("zone.inf"));  // the empty replacement went with its close
+  EXPECT_FALSE(zone.exists("zone.lck"));
+}
+
+TEST(ZoneFiles, AnUnreadableDataBaseIsLeftAlone) {
+  ZoneScratch zone;
+  // A header that names a last record lying past the end of the file.
+  auto bytes = CodedImage().real("EC", 1.0f).bytes();
+  bytes[8] = 0x40;
+  bytes[9] = 0x1f;
+  testing::write_bytes(zone.path("zone.inf"), bytes);
+  int n = 0;
+  float scale = 0;
+  zone_ec_read(n, scale);
+  EXPECT_EQ(n, status::read_error);
+  EXPECT_EQ(read_bytes(zone.path("zone.inf")), bytes);
+  EXPECT_FALSE(zone.exists("zone.inf.bad"));
+  EXPECT_FALSE(zone.exists("zone.lck"));
+}
+
+TEST(ZoneFiles, AReadOnlyDataBaseIsStillRead) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind this user";
+  ZoneScratch zone;
+  sample_zone(false).write(zone.path("zone.inf"));
+  ::chmod(zone.path("zone.inf").c_str(), 0444);
+  int n = 0;
+  float scale = 0;
+  zone_ec_read(n, scale);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(scale, 2.5f);
+}
+
+TEST(ZoneFiles, TheEarlyLayerRefusesABadMagic) {
+  ZoneScratch zone;
+  services::LibraryProfile profile;
+  profile.zone_layer = services::ZoneLayer::early;
+  services::set_library_profile(profile);
+  testing::Bytes junk(200, 'j');
+  testing::write_bytes(zone.path("zone.inf"), junk);
+  int n = 0;
+  float scale = 0;
+  zone_ec_read(n, scale);
+  EXPECT_EQ(n, status::bad_magic);
+  EXPECT_EQ(read_bytes(zone.path("zone.inf")), junk);
+}
+
+TEST(ZonePaths, DirectoryChoiceAndNames) {
+  ZoneScratch zone;
+  const std::string spaced = zone.scratch.dir / "My Jobs";
+  std::filesystem::create_directories(spaced);
+  ::setenv("TSLZONE", (spaced + "  ").c_str(), 1);
+  int n = 0;
+  zone_pj_write(n, "x");
+  EXPECT_EQ(n, 1);
+  EXPECT_TRUE(std::filesystem::exists(spaced + "/zone.inf"));
+  EXPECT_FALSE(std::filesystem::exists(spaced + "/zone.lck"));
+
+  ::setenv("TSLZONE", "", 1);
+  EXPECT_EQ(zone_dir(), ".");
+  ::setenv("TSLZONE", (zone.scratch.dir.string() + "/" + std::string(130, 'd')).c_str(), 1);
+  n = 0;
+  zone_pj_write(n, "x");
+  EXPECT_EQ(n, status::too_long);
+
+  zone_dir_set("/elsewhere");
+  EXPECT_EQ(zone_dir_isset(), 1);
+  EXPECT_EQ(zone_dir(), "/elsewhere");
+  zone_dir_reset();
+  EXPECT_EQ(zone_dir_isset(), 0);
+}
+
+TEST(ZonePaths, TheEarlyLayerDropsOneTrailingSeparator) {
+  ZoneScratch zone;
+  services::LibraryProfile profile;
+  profile.zone_layer = services::ZoneLayer::early;
+  services::set_library_profile(profile);
+  ::setenv("TSLZONE", (zone.scratch.dir.string() + "\\").c_str(), 1);
+  EXPECT_EQ(zone_paths(), status::ok);
+  EXPECT_EQ(zone_base_path(), zone.scratch.dir.string() + "/zone.inf");
+}
+
+TEST(ZoneOpen, AFailedOpenClosesNothing) {
+  ZoneScratch zone;
+  ::setenv("TSLZONE", (zone.scratch.dir.string() + "/" + std::string(130, 'd')).c_str(), 1);
+  int unit = 0;
+  int status = 0;
+  EXPECT_EQ(zone_open(unit, status), 0);
+  zone_close(status);
+  EXPECT_EQ(status, status::not_open);
+}
+
+TEST(ZoneOpen, KeepOpenReopensWhenTheLockIsTakenAway) {
+  ZoneScratch zone;
+  int status = 0;
+  zone_open_keep(status);
+  ASSERT_EQ(status, 0);
+  EXPECT_TRUE(zone.exists("zone.lck"));
+  int n = 0;
+  zone_pj_write(n, "one");
+  zone_pj_write(n = 0, "two");
+  EXPECT_TRUE(zone.exists("zone.lck"));
+  std::filesystem::remove(zone.path("zone.lck"));
+  n = 0;
+  zone_pj_write(n, "three");
+  EXPECT_EQ(n, 3);
+  EXPECT_TRUE(zone.exists("zone.lck"));
+  zone_close_keep(status);
+  EXPECT_FALSE(zone.exists("zone.lck"));
+}
+
+TEST(ZoneLocking, TwoProcessesWritingLoseNoRecord) {
+  ZoneScratch zone;
+  constexpr int each = 8;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  const char* who = child == 0 ? "child" : "parent";
+  bool ok = true;
+  for (int i = 0; i < each; ++i) {
+    int n = 0;
+    zone_pj_write(n, std::string(who) + std::to_string(i));
+    ok = ok && n > 0;
+  }
+  if (child == 0) ::_exit(ok ? 0 : 1);
+  int wait_status = 0;
+  ::waitpid(child, &wait_status, 0);
+  ASSERT_TRUE(ok);
+  ASSERT_TRUE(WIFEXITED(wait_status));
+  EXPECT_EQ(WEXITSTATUS(wait_status), 0);
+  int count = 0;
+  std::vector<char> text(80);
+  for (int n = 0; zone_pj_read(n, text), n > 0;) ++count;
+  EXPECT_EQ(count, 2 * each);
+  EXPECT_FALSE(zone.exists("zone.lck"));
+}
+
+}  // namespace
+}  // namespace records
