@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "facets/safe_z_journal.h"
+#include "records/tool_journal.h"
 #include "services/console.h"
 #include "services/file_units.h"
 #include "services/library_profile.h"
@@ -15,6 +15,8 @@
 namespace facets {
 namespace {
 
+constexpr std::size_t entry_length = 40;  // the journal text of key 41
+
 std::string zma_file(int tool) { return services::toolfile(tool, ".zma"); }
 
 }  // namespace
@@ -26,15 +28,17 @@ int safe_z_tool(int tool) {
 
 std::string safe_z_entry_text(float zsafe) {
   std::string text = services::list_directed_record({zsafe, "   outil.zma"});
-  text.resize(safe_z_text_length, ' ');
+  text.resize(entry_length, ' ');
   return text;
 }
 
 void lizsecu(int unit, int tool, float& zsafe, int& ok) {
   ok = 0;
   tool = safe_z_tool(tool);
-  std::string entry;
-  if (safe_z_journal_read(tool, entry) >= 1) {
+  std::string entry(entry_length, ' ');
+  int n = 0;
+  records::journal_read_key_f(tool, n, records::safe_z_key, entry);
+  if (n >= 1) {
     float value = zsafe;
     if (services::try_read_internal_list(entry, {value}) != services::IoStatus::ok)
       services::run_time_error("internal read", 0, "(internal)", "bad value in the safe Z entry");
@@ -67,8 +71,10 @@ void zsafestore(int tool, float zsafe, int& ok) {
     services::write_list(unit, {zsafe});
     services::close_unit(unit);
   }
-  int n = safe_z_journal_find(tool);
-  n = safe_z_journal_write(tool, n, safe_z_entry_text(zsafe));
+  std::string entry(entry_length, ' ');
+  int n = 0;
+  records::journal_read_key(tool, n, records::safe_z_key, entry);
+  records::journal_write_key(tool, n, records::safe_z_key, safe_z_entry_text(zsafe));
   if (n >= 1) ok = 1;
 }
 

@@ -4,12 +4,14 @@
 
 #include <string>
 
-#include "facets/safe_z_journal.h"
+#include "records/tool_journal.h"
+#include "records/zone_base.h"
 #include "services/config_test_support.h"
 #include "services/console.h"
 #include "services/file_units.h"
 #include "services/io_test_support.h"
 #include "services/library_profile.h"
+#include "services/lock_files.h"
 #include "services/sequential_open.h"
 #include "services/temp_directory.h"
 
@@ -22,21 +24,29 @@ using services::testing_support::read_text;
 
 const std::string warning_prefix = "    \n !!! attention vous utilisez outil.zma !!!";
 
-// A scratch work zone (TSLZONE) with its temporary directory, the console
-// captured and the journal stand-in keeping what is written.
+// A scratch work zone (TSLZONE) with its temporary directory and the
+// console captured; the tool journals lie in the zone.
 class SafeZ : public testing::Test {
  protected:
   SafeZ() {
     configuration_.environment.set("TSLZONE", configuration_.scratch.make_directory("zone"));
     configuration_.environment.set("TSLTMPDIR", configuration_.scratch.make_directory("tmp"));
-    set_safe_z_journal_memory(true);
   }
   ~SafeZ() override {
-    reset_safe_z_journal();
+    records::reset_tool_journal();
+    records::reset_zone_base();
+    services::reset_lock_files();
     services::reset_units();
     services::reset_temp_directory();
   }
   std::string zone(const std::string& name) const { return configuration_.scratch / ("zone/" + name); }
+
+  static std::string journal_entry(int tool, int& n) {
+    std::string text(40, ' ');
+    n = 0;
+    records::journal_read_key_f(tool, n, records::safe_z_key, text);
+    return text;
+  }
 
   float lookup(int tool, int& ok, float start = -1.0f) {
     float z = start;
@@ -50,7 +60,9 @@ class SafeZ : public testing::Test {
 
 TEST_F(SafeZ, JournalEntryIsTakenSilentlyAndTheZmaFileIsNotTouched) {
   int ok = 0;
-  safe_z_journal_write(12, -1, safe_z_entry_text(55.5f));
+  int n = 0;
+  records::journal_write_key(12, n, records::safe_z_key, safe_z_entry_text(55.5f));
+  ASSERT_GE(n, 1);
   configuration_.scratch.write("zone/outil12.zma", " 10.0\r\n");
   EXPECT_EQ(lookup(12, ok), 55.5f);
   EXPECT_EQ(ok, 1);
@@ -66,9 +78,10 @@ TEST_F(SafeZ, ZmaFileOnlyWarnsOnceAndIsCopiedIntoTheJournal) {
   EXPECT_EQ(console_.bytes(), warning_prefix + file + "\n    ");
   EXPECT_EQ(read_text(file), " 42.25\r\n");  // rewritten list-directed
 
-  std::string entry;
-  ASSERT_GE(safe_z_journal_read(12, entry), 1);
-  EXPECT_EQ(entry, " 42.25   outil.zma" + std::string(22, ' '));
+  int n = 0;
+  EXPECT_EQ(journal_entry(12, n), " 42.25   outil.zma" + std::string(22, ' '));
+  EXPECT_GE(n, 1);
+  EXPECT_TRUE(std::filesystem::exists(zone("outil12.inf")));
 
   EXPECT_EQ(lookup(12, ok), 42.25f);
   EXPECT_EQ(console_.bytes(), warning_prefix + file + "\n    ");  // nothing more
@@ -82,7 +95,7 @@ TEST_F(SafeZ, NeitherLeavesTheValueAndSaysNothing) {
 }
 
 TEST_F(SafeZ, WithoutAJournalTheValueCountsButTheFlagStaysDown) {
-  set_safe_z_journal_memory(false);
+  std::filesystem::create_directories(zone("outil12.inf"));  // no journal can be made there
   int ok = 7;
   configuration_.scratch.write("zone/outil12.zma", " 8.0\n");
   EXPECT_EQ(lookup(12, ok), 8.0f);
@@ -97,8 +110,9 @@ TEST_F(SafeZ, ToolNumberRuleOfTheProfile) {
 
   services::set_library_profile({.safe_z_tool_remainder = true});
   EXPECT_EQ(lookup(10012, ok), 20.0f);
-  std::string entry;
-  EXPECT_GE(safe_z_journal_read(12, entry), 1);
+  int n = 0;
+  journal_entry(12, n);
+  EXPECT_GE(n, 1);
   EXPECT_EQ(safe_z_tool(1000), 1000);
   EXPECT_EQ(safe_z_tool(1001), 1001);
   EXPECT_EQ(safe_z_tool(30012), 12);
@@ -111,8 +125,9 @@ TEST_F(SafeZ, AZmaFileThatCannotBeRewrittenIsLeftAndTheJournalStillWritten) {
   zsafestore(12, 9.0f, ok);
   EXPECT_EQ(ok, 1);
   EXPECT_TRUE(std::filesystem::is_directory(zone("outil12.zma")));
-  std::string entry;
-  EXPECT_GE(safe_z_journal_read(12, entry), 1);
+  int n = 0;
+  EXPECT_EQ(journal_entry(12, n).substr(0, 17), " 9.0   outil.zma ");
+  EXPECT_GE(n, 1);
   EXPECT_FALSE(services::unit_is_open(3));
 }
 

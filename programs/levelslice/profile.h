@@ -1,8 +1,9 @@
 // The library forms this program links: the early lock protocol (pid
 // without the zero byte), the early wildcard matcher, the allocator whose
 // refusal names no size, the early configuration loader, tool file names
-// with sub-number, its own job parameter code, and the safe-Z lookup that
-// drops the sub-number of a tool above 1000.
+// with sub-number, its own job parameter code, data-base text reads that
+// fill with blanks, and the safe-Z lookup that drops the sub-number of a
+// tool above 1000.
 #pragma once
 
 #include <string_view>
@@ -24,6 +25,7 @@ inline const services::LibraryProfile profile = [] {
   p.environment_trace = services::EnvironmentTraceText::early;
   p.file_delete_buffer = 384;
   p.job_parameters = services::job_parameters_levelslice;
+  p.zone_text_fill = services::ZoneTextFill::blanks;
   p.safe_z_tool_remainder = true;
   return p;
 }();
