@@ -44,10 +44,12 @@ class SectionSlicing : public services::testing::IoTest {
   Crossings read_crossings(const std::string& path) {
     Crossings out;
     services::open_unit({40, path, services::Disposition::old_file, services::Form::unformatted});
-    services::read_unformatted(40, {out.h, out.direction});
+    chain_files::CrossingHeader header;
+    EXPECT_EQ(chain_files::read_crossing_header(40, header), services::IoStatus::ok);
+    out.h = header.value;
+    out.direction = header.direction;
     CrossingRecord r;
-    while (services::try_read_unformatted(40, {r.x, r.y, r.z, r.kind, r.attribute}) == services::IoStatus::ok)
-      out.records.push_back(r);
+    while (chain_files::read_crossing(40, r) == services::IoStatus::ok) out.records.push_back(r);
     services::close_unit(40);
     return out;
   }

@@ -8,6 +8,8 @@
 
 #include "facets/safe_z.h"
 #include "geometry/parameter_file.h"
+#include "programs/chain_files/level_file.h"
+#include "programs/chain_files/step_file.h"
 #include "programs/levelslice/level_list.h"
 #include "programs/levelslice/run_ends.h"
 #include "programs/levelslice/section_slicing.h"
@@ -113,9 +115,9 @@ std::vector<float> job_levels(float top, float bottom, const SliceSettings& s) {
 }
 
 void write_level_file(const std::vector<float>& cut_z) {
-  const int unit = create_text_file("$TMP/level.tov");
+  const int unit = create_text_file(chain_files::level_file_name);
   for (std::size_t i = 0; i < cut_z.size(); ++i)
-    services::write_list(unit, {static_cast<std::int32_t>(i + 1), cut_z[i]});
+    chain_files::write_level(unit, {static_cast<std::int32_t>(i + 1), cut_z[i]});
   services::close_unit(unit);
 }
 
@@ -155,15 +157,17 @@ void slice_job() {
   // leveltrace divides by the spacing: a missing or bad parameter file
   // leaves parameter 7 at 0.
   if (!(spacing > 0.0f)) stop_with("section spacing <= 0 : job parameter 7");
-  unit = create_text_file("$TMP/opt01");
-  services::write_list(unit, {spacing, 0.05f, std::int32_t{0}, std::int32_t{0}});
+  unit = create_text_file(chain_files::step_file_name);
+  chain_files::write_step(unit, spacing);
   services::close_unit(unit);
 
   if (profiles.zmin > no_valid_point) {
     services::trtmsg("zmin > 9999");
     // No level file and no crossing files this time: none of an earlier
     // job may be left for the programs after this one.
-    for (const char* old : {"$TMP/level.tov", "$TMP/dz.x", "$TMP/dz.y"}) services::file_delete_f(old);
+    for (const std::string_view old :
+         {chain_files::level_file_name, chain_files::crossing_x_name, chain_files::crossing_y_name})
+      services::file_delete_f(old);
     return;
   }
 

@@ -22,16 +22,13 @@ std::string corner_marker_path(std::string_view tmp_dir) {
   return dir + "corner.tmp";
 }
 
-CrossingRecord level_end_record(std::int16_t last_attribute) {
-  return {level_end_value, level_end_value, level_end_value, level_end_kind, last_attribute};
-}
-
 bool opencross(int direction, const SliceFiles& files, int& crossing_unit, int& profile_unit) {
   crossing_unit = services::freeunit();
   ::unlink(files.crossing.c_str());
   services::open_unit({crossing_unit, files.crossing, services::Disposition::new_file,
                        services::Form::unformatted});
-  services::write_unformatted(crossing_unit, {2.0f, std::int32_t{direction == 1 ? 0 : 1}});
+  chain_files::write_crossing_header(crossing_unit, direction == 1 ? chain_files::SectionDirection::constant_x
+                                                                   : chain_files::SectionDirection::constant_y);
   if (!services::inquire_exists(files.profile)) {
     services::close_unit(crossing_unit, services::Keep::delete_file);
     crossing_unit = -1;
@@ -42,10 +39,6 @@ bool opencross(int direction, const SliceFiles& files, int& crossing_unit, int& 
   services::open_unit({profile_unit, files.profile, services::Disposition::old_file,
                        services::Form::unformatted});
   return true;
-}
-
-void write_crossing(int unit, const CrossingRecord& r) {
-  services::write_unformatted(unit, {r.x, r.y, r.z, r.kind, r.attribute});
 }
 
 int open_overflow(const std::string& path) {

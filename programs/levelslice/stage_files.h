@@ -1,11 +1,12 @@
-// The files of one slicing direction and the records of the crossing file:
-// a header (2.0, then 0 for sections at constant x or 1 at constant y), the
-// crossings of each level closed by a level end record.
+// The files of one slicing direction. The crossing file (its layout in
+// programs/chain_files/crossing_file.h) gets its header when it is made.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "programs/chain_files/crossing_file.h"
 
 namespace levelslice {
 
@@ -20,25 +21,18 @@ struct SliceFiles {
 SliceFiles slice_files(std::string_view tmp_dir, int direction);
 std::string corner_marker_path(std::string_view tmp_dir);  // "corner.tmp": only crossings marked steep
 
-struct CrossingRecord {
-  float x = 0.0f;
-  float y = 0.0f;
-  float z = 0.0f;
-  std::int32_t kind = 0;       // 1 falling, 2 rising; 999 in a level end record
-  std::int16_t attribute = 0;  // 1 steep, 0 shallow
-  bool operator==(const CrossingRecord&) const = default;
-};
-inline constexpr float level_end_value = 99999.0f;
-inline constexpr std::int32_t level_end_kind = 999;
-// The level end record carries the attribute of the last crossing computed
-// so far in the run; readers give it no meaning of its own.
-CrossingRecord level_end_record(std::int16_t last_attribute);
+// The crossing file's records, one layout for the writer here and the
+// readers after it.
+using chain_files::CrossingRecord;
+using chain_files::level_end_kind;
+using chain_files::level_end_record;
+using chain_files::level_end_value;
+using chain_files::write_crossing;
 
 // `opencross`: creates the crossing file and writes its header, then opens
 // the section profile file. false when the profile file does not exist:
 // nothing is left open and the new crossing file is deleted again.
 bool opencross(int direction, const SliceFiles& files, int& crossing_unit, int& profile_unit);
-void write_crossing(int unit, const CrossingRecord& record);
 
 // Opens the overflow file of the point table (direct, unknown status).
 int open_overflow(const std::string& path);
