@@ -144,7 +144,7 @@ void slice_job() {
   services::write_list(unit, {settings.spacing});
   services::close_unit(unit);
 
-  std::string text;
+  std::string text(services::message_text_length, ' ');
   int length = 0;
   services::gettextg(68, text, length);
   services::console_list({"   "});

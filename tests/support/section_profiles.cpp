@@ -44,6 +44,31 @@ CentreHeight hemisphere_on_plane(double cx, double cy, double r, double plane_z,
   };
 }
 
+CentreHeight bowl_pocket(double cx, double cy, double r, double top, Tool tool) {
+  return [=](double x, double y) -> std::optional<double> {
+    // The corner circle's farthest point from the axis touches first; past
+    // the sphere of the centres it rides over the rim, then on the plane.
+    const double e = std::hypot(x - cx, y - cy) + tool.flat_radius;
+    const double rc = tool.corner_radius;
+    if (e >= r) return top + rc;
+    if (e <= r - rc) return top - std::sqrt((r - rc) * (r - rc) - e * e);
+    return top + std::sqrt(rc * rc - (r - e) * (r - e));
+  };
+}
+
+CentreHeight box_on_plane(Box box, double plane_z, Tool tool) {
+  return [=](double x, double y) -> std::optional<double> {
+    // Distance to the block seen from above, 0 over its top.
+    const double dx = std::max({box.x0 - x, 0.0, x - box.x1});
+    const double dy = std::max({box.y0 - y, 0.0, y - box.y1});
+    const double e = std::max(std::hypot(dx, dy) - tool.flat_radius, 0.0);
+    const double rc = tool.corner_radius;
+    double z = plane_z + rc;
+    if (e < rc) z = std::max(z, box.top + std::sqrt(rc * rc - e * e));
+    return z;
+  };
+}
+
 SectionProfileFile sample_sections(const CentreHeight& part, const SectionGrid& grid, std::int32_t direction,
                                    float h) {
   SectionProfileFile file{h, direction, {}};

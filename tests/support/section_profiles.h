@@ -46,9 +46,19 @@ struct Tool {
 using CentreHeight = std::function<std::optional<double>(double x, double y)>;
 
 // A hemisphere of radius r standing on the plane z = plane_z, centred at
-// (cx, cy). Other parts (a spherical bowl pocket, a box, a cylindrical
-// pocket) are further functions of this form.
+// (cx, cy).
 CentreHeight hemisphere_on_plane(double cx, double cy, double r, double plane_z, Tool tool);
+
+// A spherical bowl of radius r sunk into the plane z = top, its centre on
+// that plane at (cx, cy). The corner radius must be below r.
+CentreHeight bowl_pocket(double cx, double cy, double r, double top, Tool tool);
+
+// A rectangular block from (x0, y0) to (x1, y1), its top at z = top,
+// standing on the plane z = plane_z.
+struct Box {
+  double x0, y0, x1, y1, top;
+};
+CentreHeight box_on_plane(Box box, double plane_z, Tool tool);
 
 // Sections c = first_c + i step_c (i from 0), points a = first_a + j step_a.
 struct SectionGrid {

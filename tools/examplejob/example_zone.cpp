@@ -1,0 +1,94 @@
+#include "tools/examplejob/example_zone.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
+#include "geometry/job_parameters.h"
+#include "geometry/parameter_file.h"
+#include "services/file_units.h"
+#include "services/sequential_open.h"
+
+namespace example_job {
+namespace {
+
+// Texts the programs show; the other lines of the files are numbered
+// placeholders, so that every line a program asks for exists.
+constexpr int text_lines = 400;
+std::string console_text(int n) {
+  if (n == 68) return "Z-level slicing of the section profiles";
+  return "text " + std::to_string(n);
+}
+std::string label_text(int n) { return "label " + std::to_string(n); }
+
+// A message text file: the text in 70 columns, its length in two.
+void write_text_file(const std::string& path, std::string (*text)(int)) {
+  std::ofstream out(path, std::ios::binary);
+  for (int n = 1; n <= text_lines; ++n) {
+    std::string line = text(n).substr(0, 70);
+    const std::size_t length = line.size();
+    line.resize(70, ' ');
+    const std::string digits = std::to_string(length);
+    out << line << std::string(2 - digits.size(), ' ') << digits << "\r\n";
+  }
+}
+
+void write_file(const std::string& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+}  // namespace
+
+ZonePaths::ZonePaths(const std::string& r) : root(r), home(r + "/home"), zone(r + "/zone"), tmp(r + "/tmp") {}
+
+void write_installation(const ZonePaths& paths) {
+  const std::string texts = paths.home + "/texts";
+  std::filesystem::create_directories(paths.home + "/config");
+  std::filesystem::create_directories(texts);
+  write_file(paths.home + "/config/environ.cfg",
+             "[var]\r\nTSLLANG = " + std::string(language) + "\r\nTSLUNITS = mm\r\n[path]\r\nENV = " + paths.home + "/config\r\nTXT = " +
+                 texts + "\r\n");
+  write_text_file(texts + "/textg." + language, console_text);
+  write_text_file(texts + "/texte." + language, label_text);
+}
+
+void write_job_parameters(const ZonePaths& paths, const JobSettings& job) {
+  geometry::JobParameters p(geometry::max_job_parameters);
+  p.value(2) = static_cast<float>(job.tool);
+  p.value(3) = job.radius;
+  p.value(7) = job.spacing;
+  p.value(9) = job.gap;
+  p.value(19) = job.dz;
+  p.value(28) = static_cast<float>(job.operation);
+  p.value(45) = job.angle;
+  geometry::writeparfile(paths.tmp + "/outil.par", p);
+}
+
+void write_safe_z_file(const ZonePaths& paths, int tool, float safe_z) {
+  const int unit = services::freeunit();
+  services::open_unit({unit, paths.zone + "/outil" + std::to_string(tool) + ".zma", services::Disposition::unknown});
+  services::write_list(unit, {safe_z});
+  services::close_unit(unit);
+}
+
+void write_profiles(const ZonePaths& paths, const test_support::CentreHeight& part, double size, double spacing,
+                    double step) {
+  const int sections = static_cast<int>(size / spacing) + 1;
+  const int points = static_cast<int>(size / step) + 1;
+  const test_support::SectionGrid grid{0.0, spacing, sections, 0.0, step, points};
+  test_support::write_section_profile_file(paths.tmp + "/usi.x", test_support::sample_sections(part, grid, 0));
+  test_support::write_section_profile_file(paths.tmp + "/usi.y", test_support::sample_sections(part, grid, 1));
+}
+
+void write_example_zone(const ZonePaths& paths, const JobSettings& job) {
+  for (const std::string& dir : {paths.home, paths.zone, paths.tmp}) std::filesystem::create_directories(dir);
+  write_installation(paths);
+  write_job_parameters(paths, job);
+  write_safe_z_file(paths, job.tool, job.safe_z);
+  const auto part = test_support::hemisphere_on_plane(50.0, 50.0, 30.0, 0.0, {job.radius, 0.0});
+  write_profiles(paths, part, 100.0, job.spacing, job.spacing);
+}
+
+std::string environment_lines(const ZonePaths& paths) {
+  return "TSLHOME=" + paths.home + "\nTSLZONE=" + paths.zone + "\nTSLTMPDIR=" + paths.tmp + "\n";
+}
+
+}  // namespace example_job

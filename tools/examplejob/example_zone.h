@@ -1,0 +1,54 @@
+// A complete scratch work zone for a Z-level job on an analytic part, as
+// the application outside the chain would leave it: the installation home
+// with its environ.cfg and message texts, the work zone with the tool's
+// safe Z file, and the temporary directory with the job parameter file and
+// the two section profile files.
+#pragma once
+
+#include <string>
+
+#include "tests/support/section_profiles.h"
+
+namespace example_job {
+
+// Directories under one root: home (TSLHOME, with config/environ.cfg and
+// the texts), zone (TSLZONE) and tmp (TSLTMPDIR).
+struct ZonePaths {
+  explicit ZonePaths(const std::string& root);
+  std::string root, home, zone, tmp;
+};
+
+// The job parameters the chain's first stages read.
+struct JobSettings {
+  int tool = 1;             // parameter 2
+  float radius = 5.0f;      // parameter 3: tool radius
+  float spacing = 0.5f;     // parameter 7: section spacing
+  float gap = 0.01f;        // parameter 9
+  float dz = 2.0f;          // parameter 19: level step
+  int operation = 0;        // parameter 28
+  float angle = 45.0f;      // parameter 45: steepness angle
+  float safe_z = 60.0f;     // the tool's ".zma" file
+};
+
+inline constexpr const char* language = "en";  // TSLLANG
+
+// The home: config/environ.cfg (TSLLANG, the path lists ENV and TXT) and the
+// text files texte and textg of the language.
+void write_installation(const ZonePaths& paths);
+// "$TMP/outil.par" with the settings, every other parameter 0.
+void write_job_parameters(const ZonePaths& paths, const JobSettings& job);
+// The tool's ".zma" file in the zone.
+void write_safe_z_file(const ZonePaths& paths, int tool, float safe_z);
+// "$TMP/usi.x" and "$TMP/usi.y" of the part over a square of side
+// `size` from (0, 0): sections `spacing` apart, samples `step` apart.
+void write_profiles(const ZonePaths& paths, const test_support::CentreHeight& part, double size,
+                    double spacing, double step);
+
+// Everything for the hemisphere example: a hemisphere of radius 30 at the
+// middle of a 100 x 100 plate (z 0), a ball tool of the settings' radius.
+void write_example_zone(const ZonePaths& paths, const JobSettings& job);
+
+// The environment lines a shell needs to run the chain in the zone.
+std::string environment_lines(const ZonePaths& paths);
+
+}  // namespace example_job
