@@ -5,7 +5,7 @@
 #include "services/name_expansion.h"
 #include "services/program_stop.h"
 #include "services/text_helpers.h"
-#include "services/zone_units_seam.h"
+#include "services/zone_unit_records.h"
 
 namespace services {
 namespace {

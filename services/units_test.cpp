@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "records/zone_test_support.h"
 #include "services/config_test_support.h"
 #include "services/io_test_support.h"
 #include "services/program_stop.h"
@@ -15,8 +16,16 @@ using namespace services::testing_support;
 
 class Units : public ::testing::Test {
  protected:
-  Units() { reset_job_units(); }
-  ~Units() override { reset_job_units(); }
+  Units() {
+    reset_job_units();
+    records::testing::ZoneScratch::reset_all();
+    configuration_.environment.set("TSLZONE", configuration_.scratch.make_directory("zone"));
+  }
+  ~Units() override {
+    reset_job_units();
+    records::testing::ZoneScratch::reset_all();
+  }
+  std::string zone_file() const { return configuration_.scratch / "zone/zone.inf"; }
 
   void set_units(const char* value) {
     if (value != nullptr) {
@@ -57,7 +66,7 @@ TEST_F(Units, KindAndFactorsFollowTslunits) {
     EXPECT_EQ(kind, c.kind);
     EXPECT_EQ(kindfactor(kind), c.factor);
     EXPECT_EQ(kindcode(kind), c.code);
-    // The stand-in data base holds no scale.
+    // The zone holds no data base, so no scale.
     EXPECT_EQ(scale, 1.0f);
     EXPECT_EQ(factor, c.factor);
   }
@@ -93,7 +102,35 @@ TEST_F(Units, ScaleAndGapWithoutZoneRecords) {
   getgap(gap);
   EXPECT_EQ(scale, 1.0f);
   EXPECT_EQ(gap, 0.0f);
-  EXPECT_LT(gap_put(2.5f), 0);
+}
+
+TEST_F(Units, ScaleAndGapComeFromTheZoneDataBase) {
+  set_units("inch");
+  records::testing::CodedImage image;
+  image.real("EC", 9.5f, 'X').real("EC", 2.0f);
+  image.write(zone_file());
+  float scale = 0.0f, factor = 0.0f, gap = 7.0f;
+  getscale(scale);
+  unitfactor(factor);
+  getgap(gap);
+  EXPECT_EQ(scale, 2.0f);
+  EXPECT_EQ(factor, 0.01968504f);
+  EXPECT_EQ(gap, 0.0f);
+}
+
+TEST_F(Units, StoredGapIsReadBackAndKeepsOneRecord) {
+  set_units("mm");
+  EXPECT_GT(gap_put(2.5f), 0);
+  const int record = gap_put(0.75f);
+  EXPECT_GT(record, 0);
+  reset_job_units();
+  float gap = 0.0f;
+  getgap(gap);
+  EXPECT_EQ(gap, 0.75f);
+  int n = 0;
+  std::vector<char> text(60);
+  records::zone_read_key_f(n, records::zone_gap_key, text);
+  EXPECT_EQ(n, record);
 }
 
 TEST_F(Units, GapRecordText) {
