@@ -1,0 +1,295 @@
+// The built levelslice run as a process in a scratch work zone made by the
+// example job's writers, on section profiles of analytic parts. The level,
+// step, run-end and crossing files are checked against what the rules give
+// for the samples written.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "programs/chain_files/crossing_file.h"
+#include "programs/chain_files/level_file.h"
+#include "programs/chain_files/step_file.h"
+#include "services/file_units.h"
+#include "tests/support/expected_crossings.h"
+#include "tests/support/program_run.h"
+#include "tests/support/section_profiles.h"
+#include "tools/examplejob/example_zone.h"
+
+namespace levelslice {
+namespace {
+
+using test_support::file_exists;
+using test_support::ProfileSection;
+using test_support::SectionProfileFile;
+
+constexpr const char* binary = "programs/levelslice/levelslice";
+const std::string stop_line = "Stop - Program terminated.";
+
+struct Point3 {
+  float x, y, z;
+  bool operator==(const Point3&) const = default;
+};
+
+// The constant-step level list of a tool without a level band file, its
+// first and last level moved in by min(gap, 0.05), as level + radius.
+std::vector<chain_files::Level> rule_levels(float top, float bottom, float step, float gap, float radius) {
+  std::vector<float> levels;
+  const double b = double{bottom} - double{0.1f};
+  const auto passes = static_cast<long>((b - top - step) / -double{step});
+  float v = top;
+  for (long i = 0; i < passes; ++i, v = static_cast<float>(double{v} - step)) levels.push_back(v);
+  if (!levels.empty() && levels.back() - double{bottom} > std::min(std::fabs(double{step}) * 0.5, 1.0))
+    levels.push_back(bottom);
+  if (levels.size() > 1) {
+    const float shift = std::min(gap, 0.05f);
+    levels.front() = static_cast<float>(double{levels.front()} - shift);
+    levels.back() = static_cast<float>(double{levels.back()} + shift);
+  }
+  std::vector<chain_files::Level> out;
+  for (std::size_t i = 0; i < levels.size(); ++i)
+    out.push_back({static_cast<std::int32_t>(i + 1), static_cast<float>(double{levels[i]} + radius)});
+  return out;
+}
+
+// The runs of valid points of every section: first and last point each.
+void add_runs(const SectionProfileFile& file, std::vector<Point3>& out) {
+  for (const ProfileSection& s : file.sections) {
+    if (s.c > 90000.0f) continue;
+    std::optional<std::pair<Point3, Point3>> run;
+    const auto close = [&] {
+      if (run) out.insert(out.end(), {run->first, run->second});
+      run.reset();
+    };
+    for (const auto& [a, z] : s.points) {
+      if (z > 90000.0f) {
+        close();
+        continue;
+      }
+      const Point3 p = file.direction == 1 ? Point3{a, s.c, z} : Point3{s.c, a, z};
+      if (run) run->second = p;
+      else run = std::pair{p, p};
+    }
+    close();
+  }
+}
+
+std::vector<Point3> read_points(const std::string& path) {
+  std::vector<Point3> out;
+  services::open_unit({70, path, services::Disposition::old_file, services::Form::unformatted});
+  Point3 p{};
+  while (services::try_read_unformatted(70, {p.x, p.y, p.z}) == services::IoStatus::ok) out.push_back(p);
+  services::close_unit(70);
+  return out;
+}
+
+float lowest(const SectionProfileFile& file) {
+  float z = 10000000.0f;
+  for (const ProfileSection& s : file.sections)
+    for (const auto& point : s.points) z = std::min(z, point.second);
+  return std::min(z, 99999.0f);  // the section end records count too
+}
+
+class LevelsliceRun : public testing::Test {
+ protected:
+  LevelsliceRun() : paths_(zone_.root()) {
+    example_job::write_installation(paths_);
+    example_job::write_safe_z_file(paths_, job_.tool, job_.safe_z);
+  }
+  void TearDown() override { services::reset_units(); }
+
+  void write_job() { example_job::write_job_parameters(paths_, job_); }
+  void write_part(const test_support::CentreHeight& part) {
+    const test_support::SectionGrid grid{0.0, 2.0, 26, 0.0, 1.0, 51};
+    x_ = test_support::sample_sections(part, grid, 0);
+    y_ = test_support::sample_sections(part, grid, 1);
+    write_profiles();
+  }
+  void write_profiles() {
+    test_support::write_section_profile_file(paths_.tmp + "/usi.x", x_);
+    test_support::write_section_profile_file(paths_.tmp + "/usi.y", y_);
+  }
+  test_support::ProgramRun run() { return test_support::run_program_in(zone_, binary); }
+  std::string tmp(const std::string& name) const { return paths_.tmp + "/" + name; }
+  bool marker_kept() const { return file_exists(tmp("erreur.tmp")); }
+
+  // Every output file of a normal run, against the rules.
+  void expect_outputs(bool steep_only) {
+    const float zmin = std::max(lowest(x_), lowest(y_));
+    const auto levels = rule_levels(static_cast<float>(double{job_.safe_z} - job_.radius),
+                                    static_cast<float>(double{zmin} - job_.radius), job_.dz, job_.gap, job_.radius);
+    ASSERT_GT(levels.size(), 3u);
+    EXPECT_EQ(chain_files::read_level_file(tmp("level.tov")), levels);
+    EXPECT_EQ(chain_files::read_step_file(tmp("opt01")), job_.spacing);
+
+    std::vector<Point3> runs;
+    add_runs(x_, runs);
+    add_runs(y_, runs);
+    EXPECT_EQ(read_points(tmp("usict.tmp")), runs);
+
+    std::vector<float> cut_z;
+    for (const auto& l : levels) cut_z.push_back(l.z);
+    const test_support::SliceExpectation rules{std::tan(double{job_.angle} * double{3.14159f} / 180.0), steep_only};
+    std::int16_t last = 0;
+    int crossings = 0;
+    for (const auto& [file, name] : {std::pair{&x_, "dz.x"}, {&y_, "dz.y"}}) {
+      SCOPED_TRACE(name);
+      const auto got = chain_files::read_crossing_file(tmp(name));
+      ASSERT_TRUE(got.has_value());
+      EXPECT_EQ(got->header.direction, file->direction);
+      EXPECT_FALSE(got->last_level_open);
+      std::vector<chain_files::CrossingRecord> records;
+      for (const auto& level : got->levels) {
+        records.insert(records.end(), level.begin(), level.end());
+        crossings += static_cast<int>(level.size());
+      }
+      auto expected = test_support::expected_crossings(*file, cut_z, rules, last);
+      std::erase_if(expected, [](const auto& r) { return r.is_level_end(); });
+      test_support::expect_crossings_near(records, expected, 1e-3f);
+      EXPECT_EQ(got->levels.size(), levels.size());
+    }
+    EXPECT_GT(crossings, 0);
+  }
+
+  test_support::WorkZone zone_;
+  example_job::ZonePaths paths_;
+  example_job::JobSettings job_{.tool = 3, .radius = 4.0f, .spacing = 2.0f, .gap = 0.01f, .dz = 3.0f,
+                                .safe_z = 40.0f};
+  SectionProfileFile x_, y_;
+};
+
+TEST_F(LevelsliceRun, PartsUnderBallAndTorus) {
+  using test_support::Tool;
+  const struct {
+    const char* name;
+    test_support::CentreHeight part;
+  } parts[] = {
+      {"hemisphere, ball", test_support::hemisphere_on_plane(25, 25, 18, 2, Tool{4, 0})},
+      {"hemisphere, torus", test_support::hemisphere_on_plane(25, 25, 18, 2, Tool{4, 3})},
+      {"bowl, ball", test_support::bowl_pocket(25, 25, 20, 30, Tool{4, 0})},
+      {"box, torus", test_support::box_on_plane({10, 12, 38, 30, 22}, 1, Tool{4, 2})},
+  };
+  for (const auto& p : parts) {
+    SCOPED_TRACE(p.name);
+    std::filesystem::remove(tmp("erreur.tmp"));
+    write_job();
+    write_part(p.part);
+    const auto r = run();
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_FALSE(marker_kept());
+    expect_outputs(false);
+  }
+}
+
+TEST_F(LevelsliceRun, ConsoleOfARunWithTheSafeZFromTheZmaFile) {
+  write_job();
+  write_part(test_support::hemisphere_on_plane(25, 25, 18, 2, {4, 0}));
+  const auto first = run();
+  ASSERT_EQ(first.status, 0);
+  const std::string zma = paths_.zone + "/outil3.zma";
+  const std::string start = "   \nZ-level slicing of the section profiles\n    \n !!! attention vous utilisez outil.zma !!!" +
+                            zma + "\n    \n   \n";
+  EXPECT_EQ(first.console.substr(0, start.size()), start);
+  EXPECT_NE(first.console.find("section  nb :    26    40.00     6.00   12\n"), std::string::npos);
+  EXPECT_TRUE(file_exists(paths_.zone + "/outil3.inf"));  // copied into the journal
+  const auto second = run();
+  EXPECT_EQ(second.console.find("outil.zma"), std::string::npos);  // found in the journal now
+}
+
+TEST_F(LevelsliceRun, CornerMarkerKeepsOnlySteepCrossings) {
+  write_job();
+  write_part(test_support::hemisphere_on_plane(25, 25, 18, 2, {4, 3}));
+  std::ofstream(tmp("corner.tmp")) << "";
+  ASSERT_EQ(run().status, 0);
+  expect_outputs(true);
+}
+
+TEST_F(LevelsliceRun, RunEndsSkipEverySectionWithoutPointsAndBreakAtMissingHeights) {
+  write_job();
+  const float m = test_support::profile_marker;
+  x_ = {0.0f, 0, {{m, {}}, {1.0f, {{0, 5}, {1, m}, {2, 4}, {3, 3}}}, {m, {}}, {2.0f, {{0, 6}, {1, 7}}}}};
+  y_ = {0.0f, 1, {{m, {}}, {4.0f, {{0, 8}}}}};
+  write_profiles();
+  ASSERT_EQ(run().status, 0);
+  EXPECT_EQ(read_points(tmp("usict.tmp")),
+            (std::vector<Point3>{{1, 0, 5}, {1, 0, 5}, {1, 2, 4}, {1, 3, 3}, {2, 0, 6}, {2, 1, 7}, {0, 4, 8}, {0, 4, 8}}));
+}
+
+TEST_F(LevelsliceRun, NoValidPointEndsNormallyAndRemovesTheOldLevelAndCrossingFiles) {
+  write_job();
+  const float m = test_support::profile_marker;
+  x_ = {0.0f, 0, {{1.0f, {{0, m}, {1, m}}}}};
+  y_ = {0.0f, 1, {{1.0f, {{0, m}}}}};
+  write_profiles();
+  for (const char* old : {"level.tov", "dz.x", "dz.y"}) std::ofstream(tmp(old)) << "an earlier job";
+  const auto r = run();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.console.find("zmin > 9999"), std::string::npos);
+  EXPECT_FALSE(marker_kept());
+  for (const char* old : {"level.tov", "dz.x", "dz.y"}) EXPECT_FALSE(file_exists(tmp(old))) << old;
+  EXPECT_EQ(chain_files::read_step_file(tmp("opt01")), job_.spacing);
+  EXPECT_TRUE(read_points(tmp("usict.tmp")).empty());
+}
+
+TEST_F(LevelsliceRun, MissingProfileFileStopsWithItsName) {
+  write_job();
+  write_part(test_support::hemisphere_on_plane(25, 25, 18, 2, {4, 0}));
+  for (const char* name : {"usi.x", "usi.y"}) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove(tmp("erreur.tmp"));
+    write_profiles();
+    std::filesystem::remove(tmp(name));
+    const auto r = run();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(marker_kept());
+    EXPECT_NE(r.console.find(std::string(name) + " not found !\n" + stop_line), std::string::npos) << r.console;
+    EXPECT_NE(test_support::file_bytes(tmp("tslerror.prg")).find(std::string(name) + " not found !"),
+              std::string::npos);
+  }
+}
+
+TEST_F(LevelsliceRun, JobWithoutSectionSpacingStops) {
+  write_part(test_support::hemisphere_on_plane(25, 25, 18, 2, {4, 0}));
+  for (const bool missing_file : {true, false}) {
+    SCOPED_TRACE(missing_file);
+    std::filesystem::remove(tmp("erreur.tmp"));
+    std::filesystem::remove(tmp("opt01"));
+    job_.spacing = 0.0f;
+    if (missing_file) std::filesystem::remove(tmp("outil.par"));
+    else write_job();
+    const auto r = run();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(marker_kept());
+    EXPECT_NE(r.console.find("section spacing <= 0 : job parameter 7\n" + stop_line), std::string::npos);
+    EXPECT_FALSE(file_exists(tmp("opt01")));
+  }
+}
+
+TEST_F(LevelsliceRun, ToolNumberOutOfRangeStops) {
+  write_part(test_support::hemisphere_on_plane(25, 25, 18, 2, {4, 0}));
+  write_job();
+  std::string text = test_support::file_bytes(tmp("outil.par"));
+  const std::size_t line2 = text.find("\r\n") + 2;
+  text.replace(line2, 14, "       3.0E+12");  // parameter 2
+  std::ofstream(tmp("outil.par"), std::ios::binary) << text;
+  const auto r = run();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.console.find("job parameter 2 out of range\n" + stop_line), std::string::npos) << r.console;
+}
+
+TEST_F(LevelsliceRun, LeveltraceRunsOnTheResult) {
+  if (!file_exists(std::string(std::getenv("ZL_BINARY_DIR")) + "/programs/leveltrace/leveltrace"))
+    GTEST_SKIP() << "no leveltrace in this build";
+  write_job();
+  write_part(test_support::hemisphere_on_plane(25, 25, 18, 2, {4, 0}));
+  ASSERT_EQ(run().status, 0);
+  const auto r = test_support::run_program_in(zone_, "programs/leveltrace/leveltrace");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_FALSE(marker_kept());
+  EXPECT_TRUE(file_exists(tmp("tslcon.tab")));
+  EXPECT_GT(std::filesystem::file_size(tmp("tslcon.res")), 16u);
+}
+
+}  // namespace
+}  // namespace levelslice
