@@ -293,5 +293,10 @@ TEST_F(RunEnd, ExitWithoutCloseStillWritesTheEndByte) {
   EXPECT_EQ(text_of(path("out")), "done\n");
 }
 
+TEST_F(RunEnd, NormalEndWithoutFilesEndsTheOpenConsoleLine) {
+  EXPECT_EQ(run("console"), 0);
+  EXPECT_EQ(text_of(path("out")), "only the console\n");
+}
+
 }  // namespace
 }  // namespace services
