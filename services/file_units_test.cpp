@@ -195,6 +195,37 @@ TEST_F(DirectFile, ManyRecordsReadAtRandom) {
   }
 }
 
+TEST_F(DirectFile, FileLargerThanTheCacheKeepsEveryRecord) {
+  // About 80 MB of records that straddle the cache's pages: early pages
+  // leave the cache, written or not, and come back from the file.
+  constexpr int recl = 60001;
+  constexpr int count = 1400;
+  open_unit({.unit = 9, .name = path("big.dat"), .form = Form::unformatted, .access = Access::direct,
+             .record_length = recl});
+  Bytes record(recl);
+  const auto fill = [&](int n, int salt) {
+    for (int i = 0; i < recl; i += 997) record[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(n * 31 + salt + i);
+    record.back() = static_cast<std::uint8_t>(n + salt);
+  };
+  for (int n = 1; n <= count; ++n) {
+    fill(n, 0);
+    ASSERT_EQ(try_write_direct_record(9, n, record), IoStatus::ok);
+  }
+  fill(2, 5);
+  ASSERT_EQ(try_write_direct_record(9, 2, record), IoStatus::ok);
+  const auto check = [&](int n, int salt) {
+    Bytes back;
+    ASSERT_EQ(try_read_direct_record(9, n, back), IoStatus::ok);
+    fill(n, salt);
+    ASSERT_EQ(back, record) << "record " << n;
+  };
+  for (int n = count; n >= 1; n -= 13) check(n, n == 2 ? 5 : 0);
+  check(2, 5);
+  check(count, 0);
+  close_unit(9);
+  EXPECT_EQ(std::filesystem::file_size(path("big.dat")), static_cast<std::uintmax_t>(recl) * count);
+}
+
 class FormattedFile : public IoTest {};
 
 TEST_F(FormattedFile, LinesEndWithCrLfAndReadersAcceptLfAndNoEnd) {
