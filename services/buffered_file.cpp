@@ -115,6 +115,10 @@ BufferedFile::Page* BufferedFile::load(std::int64_t pos) {
     if (!flush_page(victim, *pages_[victim])) return nullptr;
     loaded_.pop_front();
     pages_.erase(victim);
+    if (victim == last_index_) {
+      last_index_ = -1;
+      last_ = nullptr;
+    }
   }
   auto page = std::make_unique<Page>();
   page->bytes.assign(static_cast<std::size_t>(page_size), 0);  // bytes never written read as zero
