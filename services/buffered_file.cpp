@@ -20,7 +20,10 @@ constexpr std::size_t max_pages = 1024;
 int open_fd(const std::string& path, int flags, bool& writable) {
   writable = true;
   int fd = ::open(path.c_str(), flags | O_RDWR | O_CLOEXEC, 0644);
-  if (fd < 0 && (errno == EACCES || errno == EROFS) && !(flags & O_CREAT)) {
+  // A file that is there but may not be written is opened for reading,
+  // whether it had to exist or only might.
+  struct stat st {};
+  if (fd < 0 && (errno == EACCES || errno == EROFS) && !(flags & O_EXCL) && ::stat(path.c_str(), &st) == 0) {
     writable = false;
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   }

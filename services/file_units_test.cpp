@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "services/io_test_support.h"
 #include "services/program_stop.h"
@@ -259,6 +260,23 @@ TEST_F(FormattedFile, AppendAfterReadingToTheEnd) {
     close_unit(4);
     EXPECT_EQ(text_of(path("log")), "a\r\nb\r\nc\r\n");
   }
+}
+
+TEST_F(FormattedFile, ReadOnlyFileOpensForReadingWhateverTheStatus) {
+  // Input files written outside the system may be read-only to the run.
+  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
+  put_file(path("in.txt"), "hello\r\n");
+  std::filesystem::permissions(path("in.txt"), std::filesystem::perms::owner_read);
+  for (const Disposition d : {Disposition::old_file, Disposition::unknown}) {
+    ASSERT_EQ(try_open_unit({.unit = 3, .name = path("in.txt"), .disposition = d}), IoStatus::ok);
+    std::string line;
+    EXPECT_EQ(try_read_line(3, line), IoStatus::ok);
+    EXPECT_EQ(line, "hello");
+    EXPECT_EQ(try_write_line(3, "x"), IoStatus::error);
+    close_unit(3);
+  }
+  EXPECT_EQ(try_open_unit({.unit = 3, .name = path("in.txt"), .disposition = Disposition::new_file}),
+            IoStatus::error);
 }
 
 TEST_F(FormattedFile, OpenStatusesAndCloseDeleting) {
