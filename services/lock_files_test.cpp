@@ -273,6 +273,47 @@ TEST(LockFiles, VerboseReportsTheTimeOut) {
             "TIME OUT [Lock " + guard.path() + "] (777 , 777)\n");
 }
 
+TEST(LockFiles, VerboseTextsOfTheVerification) {
+  LockGuard guard(LockForm::current);
+  const std::string lock = guard.path();
+  const unsigned long own = services::lock_process_id();
+  const struct {
+    const char* what;
+    const char* content;  // none: no file
+    std::string text;
+  } cases[] = {
+      {"no file", nullptr, "\nstat error : nomfic = " + lock + "\n\n"},
+      {"empty file", "", "\nread error : nblu = 0\n\n"},
+      {"another process", "1", "\nverif error : startpid = " + std::to_string(own) +
+                                   " , lockpid = 1\n\n"},
+  };
+  services::lock_set_verbose(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::unlink(lock.c_str());
+    if (c.content) write_file(lock, c.content);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(services::lock_verify(lock, own), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.text);
+  }
+}
+
+TEST(LockFiles, VerboseReportsAChangedLock) {
+  LockGuard guard(LockForm::current);
+  const std::string lock = guard.path();
+  write_file(lock, std::to_string(foreign_pid));
+  set_mtime(lock, 5000);
+  guard.clock.on_pause = [&] {
+    if (guard.clock.waited() == 1000) set_mtime(lock, 5001);
+  };
+  services::lock_set_verbose(1);
+  testing::internal::CaptureStdout();
+  int status = -1;
+  services::lock_acquire(lock, status);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "[Lock " + lock + "] 5000 -> 5001\nTIME OUT [Lock " + lock + "] (5001 , 5001)\n");
+}
+
 // Two real processes: the child waits while the parent holds the lock and
 // gets it once the parent lets go.
 TEST(LockFiles, SecondProcessWaitsForTheHolder) {
