@@ -4,8 +4,8 @@
 #include <array>
 #include <stdexcept>
 
-#include "geometry/parameter_seams.h"
 #include "services/library_profile.h"
+#include "services/units.h"
 
 namespace geometry {
 namespace {
@@ -43,6 +43,18 @@ const services::JobParameterForm& form() { return services::library_profile().jo
 
 float to_float(ext value) { return static_cast<float>(value); }
 
+struct JobUnits {
+  float scale = 1.0f;
+  float gap = 0.0f;
+};
+
+JobUnits job_units() {
+  JobUnits units;
+  services::getscale(units.scale);
+  services::getgap(units.gap);
+  return units;
+}
+
 // Applies f to every length parameter of rdata.
 template <typename F>
 void for_each_length(std::span<float> rdata, F f) {
@@ -79,15 +91,17 @@ void clearpar(JobParameters& parameters) {
 }
 
 void parunitsin(std::span<float> rdata) {
-  const float scale = parameter_scale();
-  const float gap = parameter_gap();
+  const JobUnits units = job_units();
+  const float scale = units.scale;
+  const float gap = units.gap;
   if (rdata.size() >= gap_parameter) rdata[gap_parameter - 1] = to_float(ext{rdata[gap_parameter - 1]} + gap);
   if (scale != 1.0f) for_each_length(rdata, [scale](ext v) { return v * scale; });
 }
 
 void parunitsout(std::span<float> rdata) {
-  const float scale = parameter_scale();
-  const float gap = parameter_gap();
+  const JobUnits units = job_units();
+  const float scale = units.scale;
+  const float gap = units.gap;
   if (rdata.size() >= gap_parameter)
     rdata[gap_parameter - 1] = to_float(ext{rdata[gap_parameter - 1]} - ext{gap} * scale);
   if (scale != 1.0f) for_each_length(rdata, [scale](ext v) { return v / scale; });

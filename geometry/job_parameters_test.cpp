@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "geometry/parameter_seams.h"
 #include "geometry/parameter_test_support.h"
 
 namespace geometry {
@@ -100,7 +99,7 @@ TEST(JobParameters, LabelsFollowTheTableAndTheProgramsForm) {
 
 TEST(ParameterUnits, GapThenScaleInThirtyTwoBitSteps) {
   ParameterGuard guard;
-  set_parameter_units(2.0f, 0.2f);
+  guard.set_units(2.0f, 0.2f);
   JobParameters parameters;
   parameters.value(3) = 1.5f;
   parameters.value(8) = 7.0f;
@@ -121,7 +120,7 @@ TEST(ParameterUnits, GapThenScaleInThirtyTwoBitSteps) {
 
 TEST(ParameterUnits, ScaleOfOneOnlyAddsTheGap) {
   ParameterGuard guard;
-  set_parameter_units(1.0f, 0.25f);
+  guard.set_units(1.0f, 0.25f);
   JobParameters parameters;
   parameters.value(3) = 0.1f;
   parameters.value(10) = 1.0f;
@@ -137,7 +136,7 @@ TEST(ParameterUnits, OutAfterInRestoresTheFileValuesInEveryProgram) {
     SCOPED_TRACE(f.program);
     ParameterGuard guard;
     guard.use(f.form);
-    set_parameter_units(4.0f, 0.5f);
+    guard.set_units(4.0f, 0.5f);
     JobParameters parameters;
     for (int i = 1; i <= parameters.count(); ++i) parameters.value(i) = 0.25f * static_cast<float>(i);
     const auto file_values = parameters.rdata;

@@ -2,22 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "geometry/parameter_seams.h"
 #include "geometry/parameter_test_support.h"
 #include "services/status.h"
-#include "services/test_scratch_dir.h"
 
 namespace geometry {
 namespace {
 
-using services::testing_support::ScratchDir;
 using testing_support::ParameterGuard;
 
 std::string blank_text(std::string_view start = {}) {
@@ -29,17 +24,7 @@ std::string blank_text(std::string_view start = {}) {
 // A work zone whose temporary directory holds the job's files.
 class ParameterFile : public ::testing::Test {
  protected:
-  ParameterFile() {
-    const char* former = std::getenv("TSLTMPDIR");
-    if (former != nullptr) former_ = former;
-    ::setenv("TSLTMPDIR", scratch_.path().c_str(), 1);
-  }
-  ~ParameterFile() override {
-    if (former_) ::setenv("TSLTMPDIR", former_->c_str(), 1);
-    else ::unsetenv("TSLTMPDIR");
-  }
-
-  std::string job_file() const { return scratch_ / "outil.par"; }
+  std::string job_file() const { return guard_.temporary_path("outil.par"); }
 
   // Writes the lines, each ended by CR LF, the last one as end says.
   void write_job_file(const std::vector<std::string>& lines, std::string_view end = "\r\n") const {
@@ -65,12 +50,10 @@ class ParameterFile : public ::testing::Test {
   }
 
   ParameterGuard guard_;
-  ScratchDir scratch_;
-  std::optional<std::string> former_;
 };
 
 TEST_F(ParameterFile, TenthLineTakesTheGapThenTheScale) {
-  set_parameter_units(2.0f, 0.2f);
+  guard_.set_units(2.0f, 0.2f);
   std::vector<std::string> lines(10, "       1.00000   :   1 whatever");
   lines[9] = "      12.50000   : 77 any label: 3.0";
   write_job_file(lines);
@@ -130,7 +113,7 @@ TEST_F(ParameterFile, ABadLineEndsTheReadingWithParameterOneZero) {
 }
 
 TEST_F(ParameterFile, AMissingFileKeepsTheCallersValuesAndStillConvertsThem) {
-  set_parameter_units(2.0f, 0.2f);
+  guard_.set_units(2.0f, 0.2f);
   JobParameters job;
   job.value(1) = 5.0f;
   job.value(3) = 1.5f;
@@ -146,7 +129,7 @@ TEST_F(ParameterFile, AMissingFileKeepsTheCallersValuesAndStillConvertsThem) {
 // A program's parameters start as zeros and blanks, so after a missing file
 // only parameter 10 holds anything: the gap times the scale.
 TEST_F(ParameterFile, AMissingFileGivesZerosAndTheScaledGap) {
-  set_parameter_units(2.0f, 0.2f);
+  guard_.set_units(2.0f, 0.2f);
   const JobParameters job = read_job_parameters();
   for (int i = 1; i <= job.count(); ++i) {
     EXPECT_EQ(job.value(i), i == 10 ? 0.4f : 0.0f) << i;
@@ -203,26 +186,26 @@ TEST_F(ParameterFile, EmptyFileReadsAsZeros) {
 }
 
 TEST_F(ParameterFile, WrittenLinesShowValueIndexAndLabel) {
-  std::vector<LabelLine> labels(400, {std::string(70, ' '), 0});
-  labels[196] = {"Tool diameter . . . . . .", 25};  // parameter 1
-  labels[197] = {"Corner radius   (ignored)", 13};  // parameter 2
-  set_parameter_labels(labels);
+  guard_.set_labels({{197, "Tool diameter . . . . . .", 25},     // parameter 1
+                     {198, "Corner radius   (ignored)", 13},     // parameter 2
+                     {203, "Depth of cut"}});                    // parameter 6: its trimmed length
   JobParameters job;
   job.value(1) = 10.0f;
   job.value(2) = -0.125f;
   job.value(3) = 1.0e10f;
   job.value(44) = 7.0f;
   job.text(61) = blank_text("abc  def");
-  ASSERT_EQ(writeparfile(scratch_ / "tool.par", job), services::status::ok);
+  ASSERT_EQ(writeparfile(guard_.temporary_path("tool.par"), job), services::status::ok);
   EXPECT_EQ(job.value(44), 3.0f);
 
-  std::istringstream file(read_back(scratch_ / "tool.par"));
+  std::istringstream file(read_back(guard_.temporary_path("tool.par")));
   std::vector<std::string> lines;
   for (std::string line; std::getline(file, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), 140u);
   EXPECT_EQ(lines[0], "      10.00000   :   1 Tool diameter .\r");
   EXPECT_EQ(lines[1], "      -0.12500   :   2 Corner radius\r");
   EXPECT_EQ(lines[2], "**************   :   3\r");  // label line 70 is blank
+  EXPECT_EQ(lines[5], "       0.00000   :   6 Depth of cut\r");
   EXPECT_EQ(lines[43], "       3.00000   :  44\r");
   EXPECT_EQ(lines[60], " 61 :abc  def\r");
   EXPECT_EQ(lines[61], " 62 :\r");
@@ -240,7 +223,7 @@ TEST_F(ParameterFile, WritingThenReadingGivesTheSameParameters) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scale);
     guard_.use(c.form);
-    set_parameter_units(c.scale, c.gap);
+    guard_.set_units(c.scale, c.gap);
     JobParameters job;
     for (int i = 1; i <= job.count(); ++i) {
       if (parameter_kind(i) == ParameterKind::text) job.text(i) = blank_text(i % 2 ? " text " + std::to_string(i) : "");
@@ -269,7 +252,7 @@ TEST_F(ParameterFile, WritingThenReadingGivesTheSameParameters) {
 TEST_F(ParameterFile, WritersReportAFailedOpenOrWrite) {
   JobParameters job;
   job.value(1) = 4.0f;
-  EXPECT_EQ(writeparfile(scratch_ / "no/such/dir/tool.par", job), services::status::create_failed);
+  EXPECT_EQ(writeparfile(guard_.temporary_path("no/such/dir/tool.par"), job), services::status::create_failed);
   EXPECT_EQ(job.value(1), 0.0f);
 
   job.value(1) = 4.0f;

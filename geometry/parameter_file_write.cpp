@@ -3,7 +3,7 @@
 #include <string>
 
 #include "geometry/parameter_file.h"
-#include "geometry/parameter_seams.h"
+#include "services/label_tables.h"
 #include "services/library_profile.h"
 #include "services/realfmt.h"
 #include "services/status.h"
@@ -34,12 +34,15 @@ std::string value_field(float value) {
 }
 
 // A label runs to its stored length, or when it holds ". ." (a row of
-// leader dots) to the first of those points.
+// leader dots) to the first of those points. A line the label table does
+// not have gives no label.
 std::string label_text(int line) {
-  const LabelLine label = parameter_label_line(line);
-  const auto dots = label.text.find(". .");
-  if (dots != std::string::npos) return label.text.substr(0, dots + 1);
-  return label.text.substr(0, static_cast<std::size_t>(std::clamp(label.length, 0, static_cast<int>(label.text.size()))));
+  if (line < 1 || line > services::label_table_size) return {};
+  const services::LabelTable& labels = services::texte_labels();
+  const std::string_view text = labels.text(line);
+  const auto dots = text.find(". .");
+  if (dots != std::string_view::npos) return std::string(text.substr(0, dots + 1));
+  return std::string(text.substr(0, static_cast<std::size_t>(std::max(labels.length(line), 0))));
 }
 
 std::string parameter_line(const JobParameters& parameters, int index) {
@@ -86,7 +89,7 @@ int writepar(int tool, JobParameters& parameters) { return write_file(services::
 int writeparfile(std::string_view name, JobParameters& parameters) { return write_file(name, parameters); }
 
 int writeparlines(int stream, JobParameters& parameters) {
-  load_parameter_labels();
+  services::loadtexte();
   if (parameters.count() >= revision_parameter)
     parameters.value(revision_parameter) = services::library_profile().job_parameters.revision;
   for (int i = 1; i <= parameters.count(); ++i) {

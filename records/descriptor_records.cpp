@@ -84,8 +84,8 @@ int seek_record(UnitDescriptor& d, int n) {
     offset += 4 + head.length;
     if (!read_head(d, offset, head)) return status::read_error;
   }
-  if (head.length < 0) return status::read_error;
   if (number != n) return status::not_found;
+  if (head.length < 0) return status::read_error;
   d.record_number = n;
   d.position = offset;
   if (d.buffer_capacity < head.length) {
@@ -219,12 +219,15 @@ void rwseq_end(int unit, int& status) {
   const std::int32_t count = header_int(*d, header_record_count);
   RecordHead head;
   for (std::int32_t k = 1; k <= count; ++k) {
-    if (!read_head(*d, d->position, head) || head.length < 0) {
+    if (!read_head(*d, d->position, head)) {
       fb_fail(*d, status::read_error, &status);
       return;
     }
-    if (k > 1 && head.length == 0) {
-      fb_fail(*d, status::not_found, &status);
+    const int broken = k > 1 && head.length <= 0 ? status::not_found
+                       : head.length < 0            ? status::read_error
+                                                    : status::ok;
+    if (broken != status::ok) {
+      fb_fail(*d, broken, &status);
       return;
     }
     d->position += 4 + head.length;

@@ -193,16 +193,24 @@ TEST(DescriptorRecords, ValuesMustMatchTheDescription) {
   EXPECT_EQ(untouched, status::read_error);
 }
 
-TEST(DescriptorRecords, EndOfADataBaseWithABrokenChain) {
-  Scratch scratch;
-  Image image;
-  image.header(true, 160, 160, 3).record(7, 0, "001C ").text("a");
-  image.put<std::int16_t>(0).put<std::int16_t>(7);
-  write_bytes(scratch.path(), image.bytes);
-  int unit = 0, st = 0;
-  fbopens(unit, scratch.path(), 1, st);
-  rwseq_end(unit, st);
-  EXPECT_EQ(st, status::not_found);
+// A head of length 0 or less ends the chain: the records behind it are not
+// found, whichever way the length went wrong.
+TEST(DescriptorRecords, ABrokenChainEndsTheRecords) {
+  for (const std::int16_t broken : {std::int16_t{0}, std::int16_t{-5}}) {
+    SCOPED_TRACE(broken);
+    Scratch scratch;
+    Image image;
+    image.header(true, 160, 160, 3).record(7, 0, "001C ").text("a");
+    image.put<std::int16_t>(broken).put<std::int16_t>(7);
+    write_bytes(scratch.path(), image.bytes);
+    int unit = 0, st = 0;
+    fbopens(unit, scratch.path(), 1, st);
+    rwseq_end(unit, st);
+    EXPECT_EQ(st, status::not_found);
+    st = 0;
+    rwseq_seek(unit, 3, st);
+    EXPECT_EQ(st, status::not_found);
+  }
 }
 
 }  // namespace

@@ -115,6 +115,9 @@ int reserve_put(UnitDescriptor& d, char letter, int n, std::size_t size) {
   const std::size_t need = static_cast<std::size_t>(n) * size;
   const bool sequential = is_sequential(d);
   if (sequential || d.record_number == 0) {
+    // Size first: a refused put must not count its values into the run.
+    if (!sequential && d.cursor + need > record_zero_size) return status::past_end;
+    if (sequential && d.cursor + need > max_record_length) return status::no_room;
     if (sequential && is_typed(d)) {
       if (d.run_letter == letter) {
         d.run_count += n;
@@ -124,8 +127,6 @@ int reserve_put(UnitDescriptor& d, char letter, int n, std::size_t size) {
         d.run_count = n;
       }
     }
-    if (!sequential && d.cursor + need > record_zero_size) return status::past_end;
-    if (sequential && d.cursor + need > max_record_length) return status::no_room;
     if (static_cast<std::size_t>(d.buffer_capacity) < d.cursor + need) {
       d.buffer_capacity += static_cast<int>(need);
       if (d.buffer.size() < static_cast<std::size_t>(d.buffer_capacity))
@@ -220,7 +221,10 @@ void fb_write(int unit, int& status) {
   if (is_sequential(*d)) {
     // A sequential record is always added behind the last one, so that a
     // unit positioned inside the file never overwrites the records after it.
-    if (d->record_number < count) {
+    // The record number cannot tell where the unit stands (a seek or a
+    // descriptor read leaves it at the record after the one it reached), so
+    // the end is found from the header's last record.
+    if (count > 0) {
       std::uint8_t head[4];
       const std::int32_t last = header_int(*d, header_last_offset);
       if (!bytes::read_at(d->file, last, head, 4)) {

@@ -2,7 +2,9 @@
 
 #include <cfloat>
 #include <climits>
+#include <vector>
 
+#include "records/descriptor_records.h"
 #include "records/test_images.h"
 #include "services/status.h"
 
@@ -185,6 +187,65 @@ TEST(RecordValues, ThirteenRunsFailWhenTheRecordIsWritten) {
   EXPECT_EQ(st, 0);
   EXPECT_EQ(fb_close(unit), status::syntax);
   EXPECT_EQ(st, status::syntax);
+}
+
+TEST(RecordValues, PutRefusedForItsSizeLeavesTheRecordSignatureAlone) {
+  Scratch scratch;
+  int unit = open_new_sequential(scratch.path());
+  int st = 0;
+  fb_write(unit, st);
+  fb_put_r(1);
+  const std::vector<float> too_many(9000, 0.0f);  // 36000 bytes: no record holds them
+  EXPECT_EQ(fb_put_rn(too_many), status::no_room);
+  fb_put_r(2);
+  EXPECT_EQ(fb_close(unit), 0);
+  unit = open_file(scratch.path(), 1);
+  fb_read(unit, st);
+  EXPECT_EQ(fb_unit(unit)->signature, "002R ");
+  float two[2] = {};
+  EXPECT_EQ(fb_get_rn(two), 0);
+  EXPECT_EQ(two[1], 2.0f);
+}
+
+// A record started with fb_write goes behind the last record wherever the
+// unit was left by a seek or a read.
+TEST(RecordValues, NextRecordGoesBehindTheLastWhereverTheUnitStands) {
+  const struct {
+    const char* what;
+    void (*move)(int unit);
+  } cases[] = {
+      {"seek to the last record", [](int unit) { int st = 0; rwseq_seek(unit, 2, st); }},
+      {"read of the record before the last",
+       [](int unit) {
+         int st = 0;
+         std::int32_t v = 0;
+         rwseq_read(unit, 1, "001I ", st, {&v});
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scratch scratch;
+    int unit = open_new_sequential(scratch.path());
+    int st = 0;
+    for (std::int32_t v : {10, 20}) {
+      fb_write(unit, st);
+      fb_put_i(v);
+    }
+    ASSERT_EQ(fb_close(unit), 0);
+    unit = open_file(scratch.path(), 3);
+    c.move(unit);
+    fb_write(unit, st);
+    fb_put_i(30);
+    EXPECT_EQ(fb_close(unit), 0);
+    unit = open_file(scratch.path(), 1);
+    for (std::int32_t expected : {10, 20, 30}) {
+      fb_read(unit, st);
+      std::int32_t v = 0;
+      fb_get_i(v);
+      EXPECT_EQ(v, expected);
+    }
+    EXPECT_EQ(st, 0);
+  }
 }
 
 TEST(RecordValues, DirectPutsFollowTheSignature) {

@@ -5,6 +5,7 @@
 #include "records/descriptor_records.h"
 #include "records/record_values.h"
 #include "records/test_images.h"
+#include "services/config_test_support.h"
 #include "services/status.h"
 
 namespace {
@@ -217,6 +218,65 @@ TEST(TypedFile, ComputationSideOpenTakesPlainPaths) {
   int other = 0;
   fb_opend_f(other, long_name, 2, "4R", st);
   EXPECT_EQ(st, status::wrong_mode);
+}
+
+// A direct file of one real at path, made by the layer itself.
+void make_direct_file(const std::string& path, float value) {
+  int unit = 0, st = 0;
+  fbopend(unit, path, 2, "1R", st);
+  ASSERT_EQ(st, 0);
+  fb_writed(unit, 1, st);
+  fb_put_r(value);
+  ASSERT_EQ(fb_close(unit), 0);
+}
+
+float first_real(int unit) {
+  int st = 0;
+  float value = 0;
+  fb_readd(unit, 1, st);
+  fb_get_r(value);
+  return value;
+}
+
+TEST(TypedFile, ComputationSideOpenSearchesAListOfDirectories) {
+  services::testing_support::Configuration configuration;
+  Scratch units;
+  const std::string d1 = configuration.scratch.make_directory("d1");
+  const std::string d2 = configuration.scratch.make_directory("d2");
+  configuration.environment.set("GRIDPATH", d1 + "," + d2);
+  make_direct_file(d2 + "/grid.fb", 2.0f);
+
+  int unit = 0, st = 0;
+  fb_opend_f(unit, "?GRID/grid.fb", 1, "1R", st);
+  EXPECT_EQ(st, 0);
+  ASSERT_TRUE(fb_unit(unit)->open);
+  EXPECT_EQ(fb_unit(unit)->name, d2 + "/grid.fb");
+  EXPECT_EQ(first_real(unit), 2.0f);
+  ASSERT_EQ(fb_close(unit), 0);
+
+  make_direct_file(d1 + "/grid.fb", 1.0f);
+  unit = 0;
+  fb_opend_f(unit, "?GRID/grid.fb", 1, "1R", st);
+  EXPECT_EQ(st, 0);
+  ASSERT_TRUE(fb_unit(unit)->open);
+  EXPECT_EQ(fb_unit(unit)->name, d1 + "/grid.fb");
+  EXPECT_EQ(first_real(unit), 1.0f);
+}
+
+TEST(TypedFile, ComputationSideOpenOfAnUndefinedVariableOpensTheExpandedName) {
+  services::testing_support::Configuration configuration;
+  Scratch units;
+  // The replacement of an undefined name is the scratch file's path.
+  const std::string file = configuration.scratch / "grid.fb";
+  configuration.environment.set("TSLNULL", file);
+  make_direct_file(file, 3.0f);
+
+  int unit = 0, st = 0;
+  fb_opend_f(unit, "$NOGRID", 1, "1R", st);
+  EXPECT_EQ(st, status::undefined);  // the expansion's status stays
+  ASSERT_TRUE(fb_unit(unit)->open);
+  EXPECT_EQ(fb_unit(unit)->name, file);
+  EXPECT_EQ(first_real(unit), 3.0f);
 }
 
 }  // namespace

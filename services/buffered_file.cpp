@@ -12,12 +12,18 @@
 namespace services {
 namespace {
 
-constexpr std::int64_t window_size = 64 * 1024;
+constexpr std::int64_t page_size = 64 * 1024;
+// 64 MiB a file: a direct file of a few million small records stays in
+// memory however it is read.
+constexpr std::size_t max_pages = 1024;
 
 int open_fd(const std::string& path, int flags, bool& writable) {
   writable = true;
   int fd = ::open(path.c_str(), flags | O_RDWR | O_CLOEXEC, 0644);
-  if (fd < 0 && (errno == EACCES || errno == EROFS) && !(flags & O_CREAT)) {
+  // A file that is there but may not be written is opened for reading,
+  // whether it had to exist or only might.
+  struct stat st {};
+  if (fd < 0 && (errno == EACCES || errno == EROFS) && !(flags & O_EXCL) && ::stat(path.c_str(), &st) == 0) {
     writable = false;
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   }
@@ -27,7 +33,7 @@ int open_fd(const std::string& path, int flags, bool& writable) {
 }  // namespace
 
 BufferedFile::BufferedFile(int fd, bool writable, std::int64_t size)
-    : fd_(fd), writable_(writable), size_(size), buffer_(window_size) {}
+    : fd_(fd), writable_(writable), size_(size) {}
 
 BufferedFile::~BufferedFile() {
   flush();
@@ -65,12 +71,12 @@ std::unique_ptr<BufferedFile> BufferedFile::open_scratch(std::string& reason) {
   return std::unique_ptr<BufferedFile>(new BufferedFile(fd, true, 0));
 }
 
-bool BufferedFile::flush() {
-  if (dirty_to_ <= dirty_from_) return true;
-  const std::uint8_t* from = buffer_.data() + dirty_from_;
-  std::size_t left = dirty_to_ - dirty_from_;
-  std::int64_t at = window_ + static_cast<std::int64_t>(dirty_from_);
-  dirty_from_ = dirty_to_ = 0;
+bool BufferedFile::flush_page(std::int64_t index, Page& page) {
+  if (page.dirty_to <= page.dirty_from) return true;
+  const std::uint8_t* from = page.bytes.data() + page.dirty_from;
+  std::size_t left = page.dirty_to - page.dirty_from;
+  std::int64_t at = index * page_size + static_cast<std::int64_t>(page.dirty_from);
+  page.dirty_from = page.dirty_to = 0;
   while (left > 0) {
     const ssize_t n = ::pwrite(fd_, from, left, at);
     if (n < 0 && errno == EINTR) continue;
@@ -82,33 +88,71 @@ bool BufferedFile::flush() {
   return true;
 }
 
-bool BufferedFile::load(std::int64_t pos) {
-  const std::int64_t start = pos - pos % window_size;
-  if (start == window_) return true;
-  if (!flush()) return false;
-  window_ = -1;
+bool BufferedFile::flush() {
+  // In file order, so that the writes go out as one sequential run.
+  std::vector<std::int64_t> dirty;
+  for (const auto& [index, page] : pages_)
+    if (page->dirty_to > page->dirty_from) dirty.push_back(index);
+  std::sort(dirty.begin(), dirty.end());
+  bool ok = true;
+  for (const std::int64_t index : dirty) ok = flush_page(index, *pages_[index]) && ok;
+  return ok;
+}
+
+void BufferedFile::forget_pages() {
+  pages_.clear();
+  loaded_.clear();
+  last_index_ = -1;
+  last_ = nullptr;
+}
+
+BufferedFile::Page* BufferedFile::load(std::int64_t pos) {
+  const std::int64_t index = pos / page_size;
+  if (index == last_index_) return last_;
+  if (const auto it = pages_.find(index); it != pages_.end()) {
+    last_index_ = index;
+    return last_ = it->second.get();
+  }
+  if (pages_.size() >= max_pages) {
+    const std::int64_t victim = loaded_.front();
+    if (!flush_page(victim, *pages_[victim])) return nullptr;
+    loaded_.pop_front();
+    pages_.erase(victim);
+    if (victim == last_index_) {
+      last_index_ = -1;
+      last_ = nullptr;
+    }
+  }
+  auto page = std::make_unique<Page>();
+  page->bytes.assign(static_cast<std::size_t>(page_size), 0);  // bytes never written read as zero
+  const std::int64_t start = index * page_size;
   std::size_t got = 0;
-  while (got < buffer_.size()) {
-    const ssize_t n = ::pread(fd_, buffer_.data() + got, buffer_.size() - got, start + static_cast<std::int64_t>(got));
+  // Nothing lies on disk at or behind the size (pages written since are
+  // all in the cache).
+  while (start < size_ && got < page->bytes.size()) {
+    const ssize_t n =
+        ::pread(fd_, page->bytes.data() + got, page->bytes.size() - got, start + static_cast<std::int64_t>(got));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
+    if (n < 0) return nullptr;
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
-  // Bytes never written read as zero, as a gap in a direct file does.
-  std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(got), buffer_.end(), 0);
-  window_ = start;
-  return true;
+  last_index_ = index;
+  last_ = page.get();
+  pages_.emplace(index, std::move(page));
+  loaded_.push_back(index);
+  return last_;
 }
 
 std::size_t BufferedFile::read(std::int64_t pos, std::uint8_t* out, std::size_t n) {
   std::size_t done = 0;
   while (done < n && pos < size_) {
-    if (!load(pos)) break;
-    const std::size_t offset = static_cast<std::size_t>(pos - window_);
+    const Page* page = load(pos);
+    if (!page) break;
+    const auto offset = static_cast<std::size_t>(pos % page_size);
     const std::size_t take =
-        std::min({n - done, buffer_.size() - offset, static_cast<std::size_t>(size_ - pos)});
-    std::memcpy(out + done, buffer_.data() + offset, take);
+        std::min({n - done, page->bytes.size() - offset, static_cast<std::size_t>(size_ - pos)});
+    std::memcpy(out + done, page->bytes.data() + offset, take);
     done += take;
     pos += static_cast<std::int64_t>(take);
   }
@@ -116,16 +160,18 @@ std::size_t BufferedFile::read(std::int64_t pos, std::uint8_t* out, std::size_t 
 }
 
 int BufferedFile::byte_at(std::int64_t pos) {
-  std::uint8_t b = 0;
-  return pos >= 0 && read(pos, &b, 1) == 1 ? b : -1;
+  if (pos < 0 || pos >= size_) return -1;
+  const Page* page = load(pos);
+  return page ? page->bytes[static_cast<std::size_t>(pos % page_size)] : -1;
 }
 
 std::int64_t BufferedFile::read_line(std::int64_t pos, std::string& line) {
   while (pos < size_) {
-    if (!load(pos)) return size_;
-    const std::size_t offset = static_cast<std::size_t>(pos - window_);
-    const std::size_t avail = std::min(buffer_.size() - offset, static_cast<std::size_t>(size_ - pos));
-    const auto* begin = buffer_.data() + offset;
+    const Page* page = load(pos);
+    if (!page) return size_;
+    const auto offset = static_cast<std::size_t>(pos % page_size);
+    const std::size_t avail = std::min(page->bytes.size() - offset, static_cast<std::size_t>(size_ - pos));
+    const auto* begin = page->bytes.data() + offset;
     const auto* stop = static_cast<const std::uint8_t*>(std::memchr(begin, '\n', avail));
     const std::size_t take = stop ? static_cast<std::size_t>(stop - begin) : avail;
     line.append(reinterpret_cast<const char*>(begin), take);
@@ -138,16 +184,17 @@ std::int64_t BufferedFile::read_line(std::int64_t pos, std::string& line) {
 bool BufferedFile::write(std::int64_t pos, const std::uint8_t* data, std::size_t n) {
   if (!writable_) return false;
   while (n > 0) {
-    if (!load(pos)) return false;
-    const std::size_t offset = static_cast<std::size_t>(pos - window_);
-    const std::size_t take = std::min(n, buffer_.size() - offset);
-    std::memcpy(buffer_.data() + offset, data, take);
-    if (dirty_to_ <= dirty_from_) {
-      dirty_from_ = offset;
-      dirty_to_ = offset + take;
+    Page* page = load(pos);
+    if (!page) return false;
+    const auto offset = static_cast<std::size_t>(pos % page_size);
+    const std::size_t take = std::min(n, page->bytes.size() - offset);
+    std::memcpy(page->bytes.data() + offset, data, take);
+    if (page->dirty_to <= page->dirty_from) {
+      page->dirty_from = offset;
+      page->dirty_to = offset + take;
     } else {
-      dirty_from_ = std::min(dirty_from_, offset);
-      dirty_to_ = std::max(dirty_to_, offset + take);
+      page->dirty_from = std::min(page->dirty_from, offset);
+      page->dirty_to = std::max(page->dirty_to, offset + take);
     }
     data += take;
     n -= take;
@@ -159,7 +206,7 @@ bool BufferedFile::write(std::int64_t pos, const std::uint8_t* data, std::size_t
 
 bool BufferedFile::truncate(std::int64_t new_size) {
   if (!writable_ || !flush()) return false;
-  window_ = -1;
+  forget_pages();
   if (::ftruncate(fd_, new_size) != 0) return false;
   size_ = new_size;
   return true;

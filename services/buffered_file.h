@@ -1,12 +1,15 @@
-// One open file seen through a window buffer: reads and writes at any
+// One open file seen through a cache of pages: reads and writes at any
 // offset, so sequential records and direct records read at random over
-// many passes both avoid a system call per record. Internal to the file
-// units.
+// many passes both avoid a system call per record. The cache keeps at most
+// a bounded number of pages; beyond it the page loaded first goes first.
+// Internal to the file units.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <deque>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace services {
@@ -37,15 +40,23 @@ class BufferedFile {
   bool flush();
 
  private:
+  struct Page {
+    std::vector<std::uint8_t> bytes;
+    std::size_t dirty_from = 0, dirty_to = 0;  // bytes not yet written to the file
+  };
+
   BufferedFile(int fd, bool writable, std::int64_t size);
-  bool load(std::int64_t pos);  // makes the window hold pos
+  Page* load(std::int64_t pos);  // the page that holds pos, or null on a read error
+  bool flush_page(std::int64_t index, Page& page);
+  void forget_pages();
 
   int fd_;
   bool writable_;
   std::int64_t size_;
-  std::int64_t window_ = -1;  // offset of the window's first byte, -1 when none
-  std::vector<std::uint8_t> buffer_;
-  std::size_t dirty_from_ = 0, dirty_to_ = 0;
+  std::unordered_map<std::int64_t, std::unique_ptr<Page>> pages_;
+  std::deque<std::int64_t> loaded_;  // page indices in the order they were loaded
+  std::int64_t last_index_ = -1;     // the page used last, found without a lookup
+  Page* last_ = nullptr;
 };
 
 }  // namespace services

@@ -84,34 +84,34 @@ std::string origin_of(const Catalogue& cat, int entry) {
 
 // Only the version an entry replaced can be referred to: a reference
 // written into a file by hand, or one to any other text, is refused. Each
-// version refers to an older one, so resolving the chain ends.
-std::string resolve_value(const Catalogue& cat, int entry, bool& rebuilt) {
+// version refers to an older one, so resolving the chain ends. A version
+// may refer to the one before more than once, so the value can double with
+// every version: it is built only up to its limit (overflow set beyond).
+void resolve_value(const Catalogue& cat, int entry, std::string& out, bool& rebuilt, bool& overflow) {
   const CatalogueEntry& item = cat.entries[static_cast<std::size_t>(entry)];
   const std::string_view value = entry_value(item.text);
-  std::string out;
-  for (std::size_t i = 0; i < value.size(); ++i) {
+  for (std::size_t i = 0; i < value.size() && !overflow; ++i) {
     if (value[i] != '+') {
       out += value[i];
-      continue;
-    }
-    rebuilt = true;
-    if (i + 1 < value.size() && value[i + 1] == '+') {
+    } else if (i + 1 < value.size() && value[i + 1] == '+') {
+      rebuilt = true;
       out += '+';
       ++i;
-      continue;
+    } else {
+      rebuilt = true;
+      lib_trace("   - " + item.text + " " + origin_of(cat, entry));
+      const int target = parse_reference(value.substr(i + 1));
+      if (target < 0 || target != item.previous || !valid_entry(cat, target)) {
+        out += "$(TSLNULL)";
+      } else {
+        const CatalogueEntry& older = cat.entries[static_cast<std::size_t>(target)];
+        lib_trace("   " + reference_text(target).substr(2, 8) + " -> " + older.text + " " + origin_of(cat, target));
+        if (older.text.find('=') != std::string::npos) resolve_value(cat, target, out, rebuilt, overflow);
+        i += 10;
+      }
     }
-    lib_trace("   - " + item.text + " " + origin_of(cat, entry));
-    const int target = parse_reference(value.substr(i + 1));
-    if (target < 0 || target != item.previous || !valid_entry(cat, target)) {
-      out += "$(TSLNULL)";
-      continue;
-    }
-    const CatalogueEntry& older = cat.entries[static_cast<std::size_t>(target)];
-    lib_trace("   " + reference_text(target).substr(2, 8) + " -> " + older.text + " " + origin_of(cat, target));
-    if (older.text.find('=') != std::string::npos) out += resolve_value(cat, target, rebuilt);
-    i += 10;
+    if (out.size() > catalogue_value_limit) overflow = true;
   }
-  return out;
 }
 
 int new_entry(Catalogue& cat, std::string_view text, int file, int line, int previous) {
@@ -226,7 +226,13 @@ std::optional<CatalogueValue> cat_lookup(const Catalogue& cat, int section, std:
     const CatalogueEntry& item = cat.entries[static_cast<std::size_t>(entry)];
     if (item.deleted || entry_key(item.text) != key) continue;
     CatalogueValue value{{}, entry, false};
-    value.text = resolve_value(cat, entry, value.rebuilt);
+    bool overflow = false;
+    resolve_value(cat, entry, value.text, value.rebuilt, overflow);
+    if (overflow) {
+      lib_error("cat_value: the value of '" + std::string(key) + "' is longer than " +
+                std::to_string(catalogue_value_limit) + " characters");
+      return std::nullopt;
+    }
     return value;
   }
   return std::nullopt;

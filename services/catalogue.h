@@ -71,8 +71,12 @@ struct CatalogueValue {
   bool rebuilt;  // "+" references or "++" were resolved
 };
 
+// The most characters a value rebuilt from "+" references may have.
+inline constexpr std::size_t catalogue_value_limit = 4096;
+
 // The value of the first entry of key in the section, deleted entries
-// passed over, with its "+" references resolved.
+// passed over, with its "+" references resolved. A value that would grow
+// beyond the limit is reported as an error and gives nothing.
 std::optional<CatalogueValue> cat_lookup(const Catalogue& cat, int section, std::string_view key);
 std::optional<std::string> cat_value(const Catalogue& cat, int section, std::string_view key);
 

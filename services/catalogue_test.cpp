@@ -51,6 +51,24 @@ TEST(Catalogue, RefusesAReferenceToAnyTextButTheReplacedVersion) {
   EXPECT_EQ(cat_value(*cat, var, "A"), "$(TSLNULL)(00000000) $(TSLNULL)(7FFFFFFF)");
 }
 
+// Each version refers twice to the one before, so the value doubles with
+// every line of a file: a few dozen lines would take all memory.
+TEST(Catalogue, ValueThatGrowsBeyondItsRoomIsRefused) {
+  StateGuard state;
+  auto cat = catalogue_new();
+  const int var = add_section(*cat, "var");
+  cat_set(*cat, var, "A = x");
+  for (int i = 0; i < 10; ++i) cat_set(*cat, var, "A = +-+");
+  EXPECT_EQ(cat_value(*cat, var, "A")->size(), 2047u);
+  EXPECT_TRUE(recorded_errors().empty());
+
+  for (int i = 0; i < 2; ++i) cat_set(*cat, var, "A = +-+");
+  EXPECT_EQ(cat_value(*cat, var, "A"), std::nullopt);
+  EXPECT_EQ(recorded_errors(),
+            std::vector<std::string>{"cat_value: the value of 'A' is longer than " +
+                                     std::to_string(catalogue_value_limit) + " characters"});
+}
+
 TEST(Catalogue, LookupPassesOverDeletedEntriesAndLinesWithoutEquals) {
   StateGuard state;
   auto cat = catalogue_new();

@@ -1,5 +1,6 @@
 #include "services/console.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,14 @@ bool line_open = false;           // the last line shown has no line end yet
 std::FILE* out() { return out_stream ? out_stream : stdout; }
 
 void put(std::string_view text) { std::fwrite(text.data(), 1, text.size(), out()); }
+
+// Every end of a run ends the open line, even a run that never opened a
+// file (whose units would otherwise do it at exit).
+void line_now_open() {
+  static const bool registered = (std::atexit(console_end_line), true);
+  (void)registered;
+  line_open = true;
+}
 
 }  // namespace
 
@@ -38,7 +47,7 @@ void console_line(std::string_view record) {
       if (line_open) put("\n");
   }
   put(record);
-  line_open = true;
+  line_now_open();
   std::fflush(out());
 }
 
@@ -54,7 +63,10 @@ void console_list(OutList items) { console_line(list_directed_record(items)); }
 void console_raw(std::string_view text) {
   if (text.empty()) return;
   put(text);
-  line_open = text.back() != '\n';
+  if (text.back() != '\n')
+    line_now_open();
+  else
+    line_open = false;
   std::fflush(out());
 }
 

@@ -26,7 +26,10 @@ struct Unit {
   std::unique_ptr<BufferedFile> file;
   std::int64_t pos = 0;   // offset of the next sequential record
   bool past_end = false;  // the last read met the end of the file
-  Bytes record;           // reused record buffer
+  // Reused for every record, so that records cost no allocation.
+  Bytes record;
+  RecordBuilder builder;
+  Bytes blocks;
 };
 
 std::map<int, Unit>& units() {
@@ -108,7 +111,9 @@ IoStatus write_segmented(Unit& u, std::span<const std::uint8_t> record) {
     const std::uint8_t start = start_byte;
     if (!u.file->write(0, &start, 1)) return fail("write failed");
   }
-  Bytes blocks = segmented_blocks(record);
+  Bytes& blocks = u.blocks;
+  blocks.clear();
+  append_segmented_blocks(record, blocks);
   blocks.push_back(end_byte);
   const IoStatus s = write_at(u, blocks.data(), blocks.size(), 0);
   if (s == IoStatus::ok) u.pos -= 1;  // the next record replaces the end byte
@@ -141,10 +146,10 @@ IoStatus read_fields(const Bytes& record, InList fields) {
   return reader.failed() ? fail("read past the end of the record") : IoStatus::ok;
 }
 
-Bytes build(OutList fields) {
-  RecordBuilder builder;
-  for (const OutItem& f : fields) builder.item(f);
-  return builder.record();
+const Bytes& build(Unit& u, OutList fields) {
+  u.builder.clear();
+  for (const OutItem& f : fields) u.builder.item(f);
+  return u.builder.record();
 }
 
 void require(IoStatus s, std::string_view operation, int unit) {
@@ -329,7 +334,10 @@ IoStatus try_read_record(int unit, Bytes& record) {
   return u ? read_segmented_record(*u, record) : IoStatus::error;
 }
 
-IoStatus try_write_unformatted(int unit, OutList fields) { return try_write_record(unit, build(fields)); }
+IoStatus try_write_unformatted(int unit, OutList fields) {
+  Unit* u = sequential(unit, Form::unformatted);
+  return u ? write_segmented(*u, build(*u, fields)) : IoStatus::error;
+}
 
 void write_unformatted(int unit, OutList fields) { require(try_write_unformatted(unit, fields), "write", unit); }
 
@@ -346,7 +354,8 @@ IoStatus try_write_direct_record(int unit, int record, std::span<const std::uint
   Unit* u = direct(unit, record);
   if (!u) return IoStatus::error;
   if (bytes.size() > u->record_length) return fail("record longer than the record length");
-  Bytes padded(bytes.begin(), bytes.end());
+  Bytes& padded = u->blocks;
+  padded.assign(bytes.begin(), bytes.end());
   padded.resize(u->record_length, 0);
   const auto at = static_cast<std::int64_t>(record - 1) * static_cast<std::int64_t>(u->record_length);
   return u->file->write(at, padded.data(), padded.size()) ? IoStatus::ok : fail("write failed");
@@ -363,7 +372,8 @@ IoStatus try_read_direct_record(int unit, int record, Bytes& bytes) {
 }
 
 IoStatus try_write_direct(int unit, int record, OutList fields) {
-  return try_write_direct_record(unit, record, build(fields));
+  Unit* u = direct(unit, record);
+  return u ? try_write_direct_record(unit, record, build(*u, fields)) : IoStatus::error;
 }
 
 void write_direct(int unit, int record, OutList fields) {

@@ -11,6 +11,11 @@ int main(int argc, char** argv) {
   if (argc < 3) return 99;
   const std::string mode = argv[1];
   const std::string dir = argv[2];
+  if (mode == "console") {
+    // A run that never opens a file still ends its last console line.
+    services::console_line(" only the console");
+    return 0;
+  }
   try {
     services::open_unit({.unit = 7, .name = dir + "/r.unf", .form = services::Form::unformatted});
     services::write_unformatted(7, {std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>("*"), 1)});

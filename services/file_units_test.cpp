@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "services/io_test_support.h"
 #include "services/program_stop.h"
@@ -195,6 +196,37 @@ TEST_F(DirectFile, ManyRecordsReadAtRandom) {
   }
 }
 
+TEST_F(DirectFile, FileLargerThanTheCacheKeepsEveryRecord) {
+  // About 80 MB of records that straddle the cache's pages: early pages
+  // leave the cache, written or not, and come back from the file.
+  constexpr int recl = 60001;
+  constexpr int count = 1400;
+  open_unit({.unit = 9, .name = path("big.dat"), .form = Form::unformatted, .access = Access::direct,
+             .record_length = recl});
+  Bytes record(recl);
+  const auto fill = [&](int n, int salt) {
+    for (int i = 0; i < recl; i += 997) record[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(n * 31 + salt + i);
+    record.back() = static_cast<std::uint8_t>(n + salt);
+  };
+  for (int n = 1; n <= count; ++n) {
+    fill(n, 0);
+    ASSERT_EQ(try_write_direct_record(9, n, record), IoStatus::ok);
+  }
+  fill(2, 5);
+  ASSERT_EQ(try_write_direct_record(9, 2, record), IoStatus::ok);
+  const auto check = [&](int n, int salt) {
+    Bytes back;
+    ASSERT_EQ(try_read_direct_record(9, n, back), IoStatus::ok);
+    fill(n, salt);
+    ASSERT_EQ(back, record) << "record " << n;
+  };
+  for (int n = count; n >= 1; n -= 13) check(n, n == 2 ? 5 : 0);
+  check(2, 5);
+  check(count, 0);
+  close_unit(9);
+  EXPECT_EQ(std::filesystem::file_size(path("big.dat")), static_cast<std::uintmax_t>(recl) * count);
+}
+
 class FormattedFile : public IoTest {};
 
 TEST_F(FormattedFile, LinesEndWithCrLfAndReadersAcceptLfAndNoEnd) {
@@ -228,6 +260,23 @@ TEST_F(FormattedFile, AppendAfterReadingToTheEnd) {
     close_unit(4);
     EXPECT_EQ(text_of(path("log")), "a\r\nb\r\nc\r\n");
   }
+}
+
+TEST_F(FormattedFile, ReadOnlyFileOpensForReadingWhateverTheStatus) {
+  // Input files written outside the system may be read-only to the run.
+  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
+  put_file(path("in.txt"), "hello\r\n");
+  std::filesystem::permissions(path("in.txt"), std::filesystem::perms::owner_read);
+  for (const Disposition d : {Disposition::old_file, Disposition::unknown}) {
+    ASSERT_EQ(try_open_unit({.unit = 3, .name = path("in.txt"), .disposition = d}), IoStatus::ok);
+    std::string line;
+    EXPECT_EQ(try_read_line(3, line), IoStatus::ok);
+    EXPECT_EQ(line, "hello");
+    EXPECT_EQ(try_write_line(3, "x"), IoStatus::error);
+    close_unit(3);
+  }
+  EXPECT_EQ(try_open_unit({.unit = 3, .name = path("in.txt"), .disposition = Disposition::new_file}),
+            IoStatus::error);
 }
 
 TEST_F(FormattedFile, OpenStatusesAndCloseDeleting) {
@@ -291,6 +340,11 @@ TEST_F(RunEnd, ExitWithoutCloseStillWritesTheEndByte) {
   EXPECT_EQ(run("exit"), 0);
   EXPECT_EQ(bytes_of(path("r.unf")), (std::vector<int>{75, 1, 42, 1, 130}));
   EXPECT_EQ(text_of(path("out")), "done\n");
+}
+
+TEST_F(RunEnd, NormalEndWithoutFilesEndsTheOpenConsoleLine) {
+  EXPECT_EQ(run("console"), 0);
+  EXPECT_EQ(text_of(path("out")), "only the console\n");
 }
 
 }  // namespace

@@ -170,19 +170,26 @@ class Parser {
   std::size_t at_ = 0;
 };
 
-std::unordered_map<std::string, std::shared_ptr<const Format>>& cache() {
-  static std::unordered_map<std::string, std::shared_ptr<const Format>> formats;
+// Looked up by the text as the caller holds it, without a copy per statement.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+using FormatCache = std::unordered_map<std::string, std::shared_ptr<const Format>, TextHash, std::equal_to<>>;
+
+FormatCache& cache() {
+  static FormatCache formats;
   return formats;
 }
 
 std::shared_ptr<const Format> parsed(std::string_view text) {
   auto& formats = cache();
-  const std::string key(text);
-  if (auto it = formats.find(key); it != formats.end()) return it->second;
+  if (auto it = formats.find(text); it != formats.end()) return it->second;
   auto format = Parser(text).parse();
   if (!format) return nullptr;
   auto shared = std::make_shared<const Format>(std::move(*format));
-  formats.emplace(key, shared);
+  formats.emplace(std::string(text), shared);
   return shared;
 }
 

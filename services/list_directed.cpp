@@ -63,17 +63,9 @@ class Scanner {
         continue;
       }
       after_separator_ = false;
-      Value v = token();
-      if (const auto star = v.text.find('*'); !v.quoted && star != std::string::npos && star > 0 &&
-                                             v.text.find_first_not_of("0123456789") == star) {
-        const auto parsed = std::from_chars(v.text.data(), v.text.data() + star, repeat);
-        if (parsed.ec != std::errc() || repeat <= 0) return {Value::error};
-        v.text.erase(0, star + 1);
-        if (v.text.empty()) v.kind = Value::null;  // "r*" alone: r null values
-        else if (v.text.front() == '\'' || v.text.front() == '"') v = unquoted(v.text);
-      }
-      after_separator_ = false;
-      return v;
+      if (!repeat_count(repeat)) return {Value::error};
+      if (at_ >= record_.size() || ends_value(record_[at_])) return {Value::null};  // "r*" alone: r null values
+      return token();
     }
   }
 
@@ -89,16 +81,19 @@ class Scanner {
  private:
   static bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-  // The quoted text of an r*'text' value, its doubled quotes made single.
-  static Value unquoted(const std::string& token) {
-    Value v{Value::constant, "", true};
-    const char quote = token.front();
-    for (std::size_t i = 1; i < token.size(); ++i) {
-      if (token[i] == quote && i + 1 < token.size() && token[i + 1] == quote) ++i;
-      else if (token[i] == quote) break;
-      v.text += token[i];
-    }
-    return v;
+  static bool ends_value(char c) { return is_blank(c) || c == ',' || c == '/'; }
+
+  // The "r*" in front of a value: read before the value itself, so that a
+  // quoted text after it keeps its blanks, commas and slashes. False for a
+  // count out of range.
+  bool repeat_count(int& repeat) {
+    std::size_t digits = at_;
+    while (digits < record_.size() && record_[digits] >= '0' && record_[digits] <= '9') ++digits;
+    if (digits == at_ || digits >= record_.size() || record_[digits] != '*') return true;
+    const auto parsed = std::from_chars(record_.data() + at_, record_.data() + digits, repeat);
+    if (parsed.ec != std::errc() || repeat <= 0) return false;
+    at_ = digits + 1;
+    return true;
   }
 
   Value token() {
@@ -127,8 +122,7 @@ class Scanner {
       }
       return v;
     }
-    while (at_ < record_.size() && !is_blank(record_[at_]) && record_[at_] != ',' && record_[at_] != '/')
-      v.text += record_[at_++];
+    while (at_ < record_.size() && !ends_value(record_[at_])) v.text += record_[at_++];
     return v;
   }
 

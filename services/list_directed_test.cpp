@@ -89,5 +89,18 @@ TEST(ListInput, TextsIntegersAndEnds) {
   EXPECT_EQ(read_records({"99999999999*1"}, {x}), IoStatus::error);
 }
 
+TEST(ListInput, RepeatedQuotedTextsKeepTheirBlanksCommasAndSlashes) {
+  std::string a, b, c;
+  std::int32_t n = 0;
+  ASSERT_EQ(read_records({"2*'a b, c/' 3"}, {text(a, 8), text(b, 8), n}), IoStatus::ok);
+  EXPECT_EQ(a, "a b, c/ ");
+  EXPECT_EQ(b, "a b, c/ ");
+  EXPECT_EQ(n, 3);
+  ASSERT_EQ(read_records({"2*\"it's", " on\",'x'"}, {text(a, 8), text(b, 8), c}), IoStatus::ok);
+  EXPECT_EQ(a, "it's on ");
+  EXPECT_EQ(b, "it's on ");
+  EXPECT_EQ(c, "x");
+}
+
 }  // namespace
 }  // namespace services

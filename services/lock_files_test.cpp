@@ -66,10 +66,14 @@ void write_file(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-void set_mtime(const std::string& path, std::time_t seconds) {
-  const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+// Sets one of the file's times and keeps the other at a fixed value, so
+// that a test tells the two apart.
+void set_times(const std::string& path, std::time_t access, std::time_t modification) {
+  const timespec times[2] = {{access, 0}, {modification, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
+
+void set_mtime(const std::string& path, std::time_t seconds) { set_times(path, 4000, seconds); }
 
 std::time_t mtime(const std::string& path) {
   struct stat st{};
@@ -126,23 +130,29 @@ TEST(LockFiles, ForeignLockLeftUnchangedIsRemovedAfterTenSeconds) {
   }
 }
 
+// Only the modification time shows a live holder: a lock that is merely
+// read (its access time changing) is left behind all the same.
 TEST(LockFiles, LockKeptTouchedByItsHolderIsWaitedFor) {
-  for (const LockForm form : all_forms) {
-    SCOPED_TRACE(static_cast<int>(form));
-    LockGuard guard(form);
-    const std::string lock = guard.path();
-    write_file(lock, std::to_string(foreign_pid));
-    set_mtime(lock, 5000);
-    // The holder touches its lock every second for 30 seconds, then dies.
-    guard.clock.on_pause = [&] {
-      if (guard.clock.waited() <= 30000 && guard.clock.waited() % 1000 == 0)
-        set_mtime(lock, 5000 + guard.clock.waited() / 1000);
-    };
-    int status = -1;
-    services::lock_acquire(lock, status);
-    EXPECT_EQ(status, result::acquired_stale);
-    EXPECT_GE(guard.clock.waited(), 40000);
-    EXPECT_LT(guard.clock.waited(), 52000);
+  for (const bool modified : {true, false}) {
+    for (const LockForm form : all_forms) {
+      SCOPED_TRACE(static_cast<int>(form) + (modified ? 0 : 10));
+      LockGuard guard(form);
+      const std::string lock = guard.path();
+      write_file(lock, std::to_string(foreign_pid));
+      set_times(lock, 5000, 5000);
+      // The holder touches its lock every second for 30 seconds, then dies.
+      guard.clock.on_pause = [&] {
+        if (guard.clock.waited() <= 30000 && guard.clock.waited() % 1000 == 0) {
+          const std::time_t now = 5000 + guard.clock.waited() / 1000;
+          set_times(lock, modified ? 5000 : now, modified ? now : 5000);
+        }
+      };
+      int status = -1;
+      services::lock_acquire(lock, status);
+      EXPECT_EQ(status, result::acquired_stale);
+      EXPECT_GE(guard.clock.waited(), modified ? 40000 : 10000);
+      EXPECT_LT(guard.clock.waited(), modified ? 52000 : 11000);
+    }
   }
 }
 
@@ -261,6 +271,47 @@ TEST(LockFiles, VerboseReportsTheTimeOut) {
   services::lock_acquire(guard.path(), status);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "TIME OUT [Lock " + guard.path() + "] (777 , 777)\n");
+}
+
+TEST(LockFiles, VerboseTextsOfTheVerification) {
+  LockGuard guard(LockForm::current);
+  const std::string lock = guard.path();
+  const unsigned long own = services::lock_process_id();
+  const struct {
+    const char* what;
+    const char* content;  // none: no file
+    std::string text;
+  } cases[] = {
+      {"no file", nullptr, "\nstat error : nomfic = " + lock + "\n\n"},
+      {"empty file", "", "\nread error : nblu = 0\n\n"},
+      {"another process", "1", "\nverif error : startpid = " + std::to_string(own) +
+                                   " , lockpid = 1\n\n"},
+  };
+  services::lock_set_verbose(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::unlink(lock.c_str());
+    if (c.content) write_file(lock, c.content);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(services::lock_verify(lock, own), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.text);
+  }
+}
+
+TEST(LockFiles, VerboseReportsAChangedLock) {
+  LockGuard guard(LockForm::current);
+  const std::string lock = guard.path();
+  write_file(lock, std::to_string(foreign_pid));
+  set_mtime(lock, 5000);
+  guard.clock.on_pause = [&] {
+    if (guard.clock.waited() == 1000) set_mtime(lock, 5001);
+  };
+  services::lock_set_verbose(1);
+  testing::internal::CaptureStdout();
+  int status = -1;
+  services::lock_acquire(lock, status);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "[Lock " + lock + "] 5000 -> 5001\nTIME OUT [Lock " + lock + "] (5001 , 5001)\n");
 }
 
 // Two real processes: the child waits while the parent holds the lock and

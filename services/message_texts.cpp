@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "services/fatal_message_seam.h"
 #include "services/file_search.h"
+#include "services/run_frame.h"
 #include "services/text_file_load.h"
 #include "services/text_helpers.h"
 #include "services/text_numbers.h"
@@ -38,18 +38,20 @@ std::string quoted(const std::string& name) { return '"' + name + '"'; }
 // Returns false when it could not be loaded; it stays registered, with no line.
 bool load_into_cache(const std::string& name, CachedFile& entry) {
   TextCache& c = cache();
+  // Each value is put in before the name joins the message, so that a "%"
+  // of the name stays as it is.
   if (static_cast<int>(c.files.size()) == text_cache_files)
-    fatal_message(routine, "Cannot load " + quoted(name) + " - maximum of " +
-                               std::to_string(text_cache_files) + " files only.");
+    fatal(routine, "Cannot load " + quoted(name) + fill_values(" - maximum of % files only.", {text_cache_files}), {});
   const int taken = static_cast<int>(c.lines.size());
   std::vector<std::string> lines;
   int count = 0;
   int status = loadfile_ok;
   loadfile(name, lines, message_text_length, text_cache_lines - taken, count, status);
   if (status == loadfile_too_many)
-    fatal_message(routine, "Internal array " + quoted("texte") + " too small (" +
-                               std::to_string(text_cache_lines) + ") to load file " + quoted(name) +
-                               ".");
+    fatal(routine,
+          fill_values("Internal array " + quoted("texte") + " too small (%) to load file ", {text_cache_lines}) +
+              quoted(name) + ".",
+          {});
   entry = CachedFile{name, taken, status == loadfile_ok ? count : 0};
   c.files.push_back(entry);
   c.lines.insert(c.lines.end(), lines.begin(), lines.end());

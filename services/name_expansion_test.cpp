@@ -90,6 +90,18 @@ TEST(NameExpansion, MessagesShowALongTextByItsFirstEightyCharacters) {
             std::vector<std::string>{" expchaine(" + std::string(80, 'a') + "...) : buffer too small !"});
 }
 
+// Names come from files and settings and may hold "%": the message shows
+// them as they are, through the library's own error handler.
+TEST(NameExpansion, NameWithPercentSignsIsShownAsItStands) {
+  Configuration configuration;
+  message_handlers().error = report_error;
+  std::string text = "$%s%n%d/a";
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(expand_path(text, 384), status::undefined);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Undefined variable : '$%s%n%d'\n");
+  EXPECT_EQ(text, "Undefined_%s%n%d/a");
+}
+
 TEST(NameExpansion, ExpchaineKeepsSeparatorsAndTerminatedFormsCheckTheirSize) {
   Configuration configuration;
   configuration.environment.set("B", "y");

@@ -20,6 +20,7 @@ class RecordBuilder {
   RecordBuilder& bytes(std::span<const std::uint8_t> v);
   RecordBuilder& item(const OutItem& v);
   const Bytes& record() const { return bytes_; }
+  void clear() { bytes_.clear(); }  // for the next record, keeping the memory
 
  private:
   Bytes bytes_;

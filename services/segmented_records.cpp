@@ -4,7 +4,12 @@ namespace services {
 
 Bytes segmented_blocks(std::span<const std::uint8_t> record) {
   Bytes out;
-  out.reserve(record.size() + 2 * (record.size() / block_bytes + 1));
+  append_segmented_blocks(record, out);
+  return out;
+}
+
+void append_segmented_blocks(std::span<const std::uint8_t> record, Bytes& out) {
+  out.reserve(out.size() + record.size() + 2 * (record.size() / block_bytes + 1));
   std::size_t at = 0;
   do {
     const std::size_t left = record.size() - at;
@@ -17,7 +22,6 @@ Bytes segmented_blocks(std::span<const std::uint8_t> record) {
     out.push_back(mark);
     at += n;
   } while (at < record.size());
-  return out;
 }
 
 IoStatus read_segmented(BufferedFile& file, std::int64_t& pos, Bytes& record, std::string& reason) {

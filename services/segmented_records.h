@@ -18,8 +18,9 @@ inline constexpr std::uint8_t end_byte = 130;
 inline constexpr std::uint8_t continued_block = 129;
 inline constexpr std::size_t block_bytes = 128;
 
-// The blocks of one record.
+// The blocks of one record; the appending form lets a writer reuse its buffer.
 Bytes segmented_blocks(std::span<const std::uint8_t> record);
+void append_segmented_blocks(std::span<const std::uint8_t> record, Bytes& out);
 
 // Reads the record at pos (the offset of its first length byte) and moves
 // pos behind it. A missing end byte reads as end of file; a bad length

@@ -76,6 +76,14 @@ TEST_F(TempDirectory, KnownZoneKeepsItsNumberAndItsDirectoryIsRemade) {
   EXPECT_EQ(temp_directory(), configuration.scratch / "tmp/00000001");
 }
 
+TEST_F(TempDirectory, ZoneOfALongPathKeepsItsNumber) {
+  const std::string long_zone = configuration.scratch.make_directory(std::string(140, 'z'));
+  configuration.environment.set("TSLZONE", long_zone);
+  EXPECT_EQ(zone_number(), "00000020");
+  EXPECT_EQ(zone_number(), "00000020");
+  EXPECT_EQ(read_text(counter), "00000020\n");
+}
+
 TEST_F(TempDirectory, CounterWithoutANumberRestartsAtOne) {
   configuration.scratch.write("conf/workzone.num", "zz\n");
   EXPECT_EQ(zone_number(), "00000001");
