@@ -94,6 +94,7 @@ float lowest(const SectionProfileFile& file) {
 class LevelsliceRun : public testing::Test {
  protected:
   LevelsliceRun() : paths_(zone_.root()) {
+    example_job::use_zone_environment(paths_);
     example_job::write_installation(paths_);
     example_job::write_safe_z_file(paths_, job_.tool, job_.safe_z);
   }

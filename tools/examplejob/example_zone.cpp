@@ -1,13 +1,17 @@
 #include "tools/examplejob/example_zone.h"
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string_view>
 
 #include "geometry/job_parameters.h"
 #include "geometry/parameter_file.h"
+#include "services/environment.h"
 #include "services/file_units.h"
 #include "services/sequential_open.h"
+#include "services/temp_directory.h"
 
 namespace example_job {
 namespace {
@@ -80,11 +84,20 @@ void write_profiles(const ZonePaths& paths, const test_support::CentreHeight& pa
 
 void write_example_zone(const ZonePaths& paths, const JobSettings& job) {
   for (const std::string& dir : {paths.home, paths.zone, paths.tmp}) std::filesystem::create_directories(dir);
+  use_zone_environment(paths);
   write_installation(paths);
   write_job_parameters(paths, job);
   write_safe_z_file(paths, job.tool, job.safe_z);
   const auto part = test_support::hemisphere_on_plane(50.0, 50.0, 30.0, 0.0, {job.radius, 0.0});
   write_profiles(paths, part, 100.0, job.spacing, job.spacing);
+}
+
+void use_zone_environment(const ZonePaths& paths) {
+  ::setenv("TSLHOME", paths.home.c_str(), 1);
+  ::setenv("TSLZONE", paths.zone.c_str(), 1);
+  ::setenv("TSLTMPDIR", paths.tmp.c_str(), 1);
+  services::reset_environment();
+  services::reset_temp_directory();
 }
 
 std::string environment_lines(const ZonePaths& paths) {

@@ -48,6 +48,11 @@ void write_profiles(const ZonePaths& paths, const test_support::CentreHeight& pa
 // middle of a 100 x 100 plate (z 0), a ball tool of the settings' radius.
 void write_example_zone(const ZonePaths& paths, const JobSettings& job);
 
+// Points this process at the zone (TSLHOME, TSLZONE, TSLTMPDIR), as the
+// writers resolve their names through the library, and forgets what the
+// library had taken from an earlier environment.
+void use_zone_environment(const ZonePaths& paths);
+
 // The environment lines a shell needs to run the chain in the zone.
 std::string environment_lines(const ZonePaths& paths);
 

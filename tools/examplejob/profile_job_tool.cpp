@@ -23,6 +23,7 @@ int make(const example_job::ZonePaths& paths, int levels) {
   job.safe_z = static_cast<float>(radius + 2 * job.radius);
   job.dz = static_cast<float>((radius + job.radius) / levels);
   for (const std::string& dir : {paths.home, paths.zone, paths.tmp}) std::filesystem::create_directories(dir);
+  example_job::use_zone_environment(paths);
   example_job::write_installation(paths);
   example_job::write_job_parameters(paths, job);
   example_job::write_safe_z_file(paths, job.tool, job.safe_z);
