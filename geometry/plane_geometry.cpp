@@ -137,23 +137,19 @@ void offseg(int side, float x1, float y1, float x2, float y2, float d, float& ox
   // (dy, -dx) / L is the unit normal on the right of P1 to P2.
   const float dx = stored(ext{x2} - x1);
   const float dy = stored(ext{y2} - y1);
-  const float nx = stored(ext{d} * dy / length);
-  const float ny = stored(-ext{d} * dx / length);
-  float px1 = stored(ext{x1} + nx);
-  float py1 = stored(ext{y1} + ny);
+  const auto moved = [&](float x, float y, float& ox, float& oy, double sign) {
+    ox = stored(x + sign * d * dy / length);
+    oy = stored(y - sign * d * dx / length);
+  };
+  float px1 = 0.0f, py1 = 0.0f;
+  moved(x1, y1, px1, py1, 1.0);
   float area = 0.0f;
   triarea(px1, py1, x1, y1, x2, y2, area);
   // The area is negative when P1 + n lies on the right: side +1 then wants
   // the other side, and side -1 wants it whenever it lies on the left.
-  if (side * ext{area} < 0.0) {
-    px1 = stored(ext{x1} - nx);
-    py1 = stored(ext{y1} - ny);
-    ox2 = stored(ext{x2} - nx);
-    oy2 = stored(ext{y2} - ny);
-  } else {
-    ox2 = stored(ext{x2} + nx);
-    oy2 = stored(ext{y2} + ny);
-  }
+  const double sign = side * ext{area} < 0.0 ? -1.0 : 1.0;
+  if (sign < 0.0) moved(x1, y1, px1, py1, sign);
+  moved(x2, y2, ox2, oy2, sign);
   ox1 = px1;
   oy1 = py1;
 }

@@ -17,9 +17,9 @@ inline constexpr int angfilt_capacity = 9998;
 inline constexpr int polyred_capacity = 5000;
 
 // Removes the vertices where the polyline turns by less than tol radians
-// (at least 0.0001), or turns back on itself, or repeats its point; of a run
-// of such vertices one in a row is kept once their half-angles add up to
-// 0.005. The first and last points are kept.
+// (at least 0.0001), or turns back on itself, or repeats its point; once the
+// half-angles of the vertices removed in a row add up to 0.005 the next one
+// is kept and a new run starts. The first and last points are kept.
 void angfilt(float tol, int n, std::span<const float> x, std::span<const float> y, std::span<const float> z, int& m,
              std::vector<float>& xo, std::vector<float>& yo, std::vector<float>& zo);
 
@@ -27,6 +27,9 @@ void angfilt(float tol, int n, std::span<const float> x, std::span<const float> 
 // are left, then (for tol >= 0.01 and 3 points or more) replaces runs of
 // points by chords from which none of them lies more than tol away. The
 // result starts with the first point and ends with the last.
+//
+// Both stop the run with a fatal message when the points cannot be thinned
+// below the capacity at any tolerance (pieces too short to lose a point).
 void polyred(float tol, int n, std::span<const float> x, std::span<const float> y, std::span<const float> z, int& m,
              std::vector<float>& xo, std::vector<float>& yo, std::vector<float>& zo);
 
