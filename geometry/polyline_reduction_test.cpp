@@ -213,7 +213,7 @@ TEST(PolylineReduction, OutputMayBeTheInput) {
 }
 
 // Pieces of two points between markers can never lose a point: the
-// original doubled its tolerance for ever.
+// doubling of the tolerance would go on for ever.
 TEST(PolylineReduction, PolylinesThatCannotBeThinnedStopTheRun) {
   PointList pieces;
   for (int i = 0; i < 4000; ++i) {

@@ -25,7 +25,7 @@ TEST(Sorting, ShellPassesHalveTheGapDownToOne) {
 }
 
 // Just below 32768 the pass count comes out as 15; a sixteenth halving
-// would give a gap of 0, on which the original sort never ended.
+// would give a gap of 0, on which the sort would never end.
 TEST(Sorting, NoPassWithAGapOfZeroJustBelowAPowerOfTwo) {
   for (int n : {32767, 65534, 65535, 131071}) {
     SCOPED_TRACE(n);
