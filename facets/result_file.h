@@ -1,0 +1,39 @@
+// Result files: the text form of a finished tool path, read by the
+// application outside the chain. Formatted sequential:
+//   header   "(F10.2,2I10,I6)": a real and an integer (20 characters; a
+//            writer with more values uses the same format)
+//   points   "(3F10.3,I6)": x, y, z and the move kind, one line each; a
+//            marker point (z of 90000 or more) or a far negative coordinate
+//            (-10000 or less) takes two decimals, so it keeps to ten places
+#pragma once
+
+#include <string_view>
+
+namespace facets {
+
+inline constexpr std::string_view result_header_format = "(F10.2,2I10,I6)";
+inline constexpr std::string_view result_suffix = ".res";
+
+// The format of the point line of (x, y, z): "(3F10.3,I6)" or "(3F10.2,I6)".
+std::string_view result_point_format(float x, float y, float z);
+
+// Creates name on unit (an old file of the name is deleted; an open failure
+// is the fatal message of opensq) and writes the header line: r, then n.
+void crfres(int unit, std::string_view name, int n, float r);
+// One point line; a failed write is fatal.
+void ecores(int unit, float x, float y, float z, int kind);
+// Opens an existing result file on unit and reads r, then n, from its
+// header line. Never stops: a failed open (the unit stays closed) or read
+// gives n = -1 and r = -1.0. After a success the unit is left open at the
+// first point line.
+void openres(int unit, std::string_view name, int& n, float& r);
+
+// The same on the tool result file of tool (its tool file name with ".res").
+void openresn(int unit, int tool, int& n, float& r);
+void crfresn(int unit, int tool, int n, float r);
+
+// The next point line: eof 0 when read, 1 at the end of the file or on an
+// unreadable line (the values are then left as they were).
+void readres(int unit, float& x, float& y, float& z, int& kind, int& eof);
+
+}  // namespace facets

@@ -1,0 +1,209 @@
+#include "facets/result_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "facets/move_kind.h"
+#include "services/config_test_support.h"
+#include "services/file_units.h"
+#include "services/io_test_support.h"
+#include "services/program_stop.h"
+#include "services/sequential_open.h"
+#include "services/temp_directory.h"
+
+namespace facets {
+namespace {
+
+using services::testing::ConsoleCapture;
+
+constexpr int unit = 7;
+
+// A scratch temporary directory and zone, so that tool result files have a place.
+class ResultFile : public services::testing::IoTest {
+ protected:
+  void SetUp() override {
+    IoTest::SetUp();
+    services::reset_temp_directory();
+    configuration_.environment.set("TSLTMPDIR", dir());
+    configuration_.environment.set("TSLZONE", path("zone"));
+    ::mkdir(path("zone").c_str(), 0755);
+  }
+  void TearDown() override {
+    services::reset_temp_directory();
+    IoTest::TearDown();
+  }
+  // The console bytes of a call that must stop the program.
+  template <class Call>
+  std::string stop_bytes(Call call) {
+    ConsoleCapture console;
+    try {
+      call();
+      ADD_FAILURE() << "no stop";
+    } catch (const services::RunStop& stop) {
+      EXPECT_EQ(stop.status, services::stop_status);
+    }
+    return console.bytes();
+  }
+  services::testing_support::Configuration configuration_;
+};
+
+struct Point {
+  float x, y, z;
+  int kind;
+};
+
+TEST_F(ResultFile, HeaderAndPointLinesAreFixedColumns) {
+  const struct {
+    Point p;
+    const char* line;
+  } cases[] = {
+      {{99999.0f, 99999.0f, 99999.0f, move_kind::clearance}, "  99999.00  99999.00  99999.00 -1001"},
+      {{1.5f, -2.25f, 10.0f, move_kind::cut}, "     1.500    -2.250    10.000 -1003"},
+      {{-10000.0f, 0.0f, 0.0f, move_kind::approach}, " -10000.00      0.00      0.00 -1002"},
+      {{-9999.9f, 0.0f, 0.0f, move_kind::cut}, " -9999.900     0.000     0.000 -1003"},
+      {{0.0f, -10000.0f, 0.0f, move_kind::cut}, "      0.00 -10000.00      0.00 -1003"},
+      {{0.0f, 0.0f, -12345.5f, move_kind::cut}, "      0.00      0.00 -12345.50 -1003"},
+      {{0.0f, 0.0f, 90000.0f, move_kind::separator}, "      0.00      0.00  90000.00   999"},
+      {{0.0f, 0.0f, 89999.5f, move_kind::separator}, "     0.000     0.000 89999.500   999"},
+      {{12.3456f, 7.0005f, 0.0f, move_kind::cut}, "    12.346     7.001     0.000 -1003"},
+  };
+  const std::string name = path("t.res");
+  crfres(unit, name, 3, 5.5f);
+  std::string expected = "      5.50         3\r\n";
+  for (const auto& c : cases) {
+    ecores(unit, c.p.x, c.p.y, c.p.z, c.p.kind);
+    expected += std::string(c.line) + "\r\n";
+    EXPECT_EQ(std::string(c.line).size(), 36u) << c.line;
+  }
+  services::close_unit(unit);
+  EXPECT_EQ(text_of(name), expected);
+}
+
+TEST_F(ResultFile, CrfresReplacesAnOldFile) {
+  const std::string name = path("old.res");
+  put_file(name, "      1.00         1\r\n     1.000     2.000     3.000 -1003\r\n");
+  crfres(unit, name, -4, -0.125f);
+  services::close_unit(unit);
+  EXPECT_EQ(text_of(name), "     -0.13        -4\r\n");
+}
+
+TEST_F(ResultFile, PointsReadBackAsWritten) {
+  const Point points[] = {{1.5f, -2.25f, 10.0f, move_kind::cut},
+                          {99999.0f, 99999.0f, 99999.0f, move_kind::clearance},
+                          {-20000.5f, 3.0f, 4.0f, move_kind::approach}};
+  const std::string name = path("round.res");
+  crfres(unit, name, 2, 6.0f);
+  for (const Point& p : points) ecores(unit, p.x, p.y, p.z, p.kind);
+  services::close_unit(unit);
+
+  int n = 0;
+  float r = 0.0f;
+  openres(unit, name, n, r);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(r, 6.0f);
+  ASSERT_TRUE(services::unit_is_open(unit));
+  for (const Point& p : points) {
+    Point back{};
+    int eof = -1;
+    readres(unit, back.x, back.y, back.z, back.kind, eof);
+    EXPECT_EQ(eof, 0);
+    EXPECT_EQ(back.x, p.x);
+    EXPECT_EQ(back.y, p.y);
+    EXPECT_EQ(back.z, p.z);
+    EXPECT_EQ(back.kind, p.kind);
+  }
+  Point last{};
+  int eof = -1;
+  readres(unit, last.x, last.y, last.z, last.kind, eof);
+  EXPECT_EQ(eof, 1);
+}
+
+TEST_F(ResultFile, OpenresReadsTheFirstTwoValuesOfAWiderHeader) {
+  // The Z-level path writes the tip radius and three zeros with the same format.
+  const std::string name = path("wide.res");
+  put_file(name, "      2.50         0         0     0\n     1.000     2.000     3.000 -1003\n");
+  int n = 9;
+  float r = 9.0f;
+  openres(unit, name, n, r);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(r, 2.5f);
+  float x = 0, y = 0, z = 0;
+  int kind = 0, eof = -1;
+  readres(unit, x, y, z, kind, eof);
+  EXPECT_EQ(eof, 0);
+  EXPECT_EQ(kind, -1003);
+  EXPECT_EQ(z, 3.0f);
+}
+
+TEST_F(ResultFile, OpenresFailsQuietly) {
+  ConsoleCapture console;
+  int n = 0;
+  float r = 0.0f;
+  openres(unit, path("missing.res"), n, r);
+  EXPECT_EQ(n, -1);
+  EXPECT_EQ(r, -1.0f);
+  EXPECT_FALSE(services::unit_is_open(unit));
+
+  for (const char* header : {"", "abc def\r\n", "      5.00\r\n"}) {
+    SCOPED_TRACE(header);
+    put_file(path("bad.res"), header);
+    n = 0;
+    r = 0.0f;
+    openres(unit, path("bad.res"), n, r);
+    EXPECT_EQ(n, -1);
+    EXPECT_EQ(r, -1.0f);
+    services::close_unit(unit);
+  }
+  EXPECT_EQ(console.bytes(), "");
+}
+
+TEST_F(ResultFile, ReadresStopsAtAnUnreadableLine) {
+  put_file(path("p.res"), "      1.00         1\r\n     1.000     2.000 x -1003\r\n");
+  int n = 0;
+  float r = 0.0f;
+  openres(unit, path("p.res"), n, r);
+  ASSERT_EQ(n, 1);
+  float x = 7.0f, y = 7.0f, z = 7.0f;
+  int kind = 7, eof = -1;
+  readres(unit, x, y, z, kind, eof);
+  EXPECT_EQ(eof, 1);
+  EXPECT_EQ(x, 7.0f);
+  EXPECT_EQ(kind, 7);
+}
+
+TEST_F(ResultFile, ToolResultFilesByNumber) {
+  const struct {
+    int tool;
+    std::string file;
+  } cases[] = {{0, path("outil.res")}, {7, path("zone/outil7.res")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tool);
+    crfresn(unit, c.tool, 4, 1.25f);
+    services::close_unit(unit);
+    EXPECT_EQ(text_of(c.file), "      1.25         4\r\n");
+    int n = 0;
+    float r = 0.0f;
+    openresn(unit, c.tool, n, r);
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(r, 1.25f);
+    services::close_unit(unit);
+  }
+}
+
+TEST_F(ResultFile, FailedPointWriteIsFatal) {
+  EXPECT_EQ(stop_bytes([] { ecores(unit, 1.0f, 2.0f, 3.0f, move_kind::cut); }),
+            "Fatal error in ecores : \nError writing to file on unit 7\nProgram terminated.\n"
+            "Stop - Program terminated.\n");
+}
+
+TEST_F(ResultFile, FailedCreationIsTheFatalMessageOfTheOpen) {
+  const std::string name = path("no/such/dir/t.res");
+  EXPECT_EQ(stop_bytes([&] { crfres(unit, name, 1, 1.0f); }),
+            "Fatal error in opensq : \nFichier " + name.substr(0, 64) +
+                " iomode= 2, err= 1\nProgram terminated.\nStop - Program terminated.\n");
+}
+
+}  // namespace
+}  // namespace facets
