@@ -94,6 +94,15 @@ enum class ZoneTextFill {
   blanks,  // levelpath, levelslice, levelchain, upfinish
 };
 
+// Which matrix library is linked. levelpath and levelcorners link the
+// current one; levelchain and upfinish an earlier one that has no
+// mat_rotate and no file kind 1026 (HOLDER); levelorder, levelslice and
+// leveltrace link none, so the field does not matter to them.
+enum class MatrixLibrary {
+  current,
+  without_rotation_and_holder,
+};
+
 struct LibraryProfile {
   AllocFailureText alloc_failure_text = AllocFailureText::with_size;
   WildcardForm wildcard = WildcardForm::current;
@@ -108,6 +117,7 @@ struct LibraryProfile {
   JobParameterForm job_parameters = job_parameters_current;
   ZoneLayer zone_layer = ZoneLayer::current;
   ZoneTextFill zone_text_fill = ZoneTextFill::zeros;
+  MatrixLibrary matrix_library = MatrixLibrary::current;
 };
 
 const LibraryProfile& library_profile();
