@@ -33,7 +33,9 @@ int mat_inverse(const Matrix& m, Matrix& out);
 // as it was in a program whose library has no rotation.
 int mat_rotate(Matrix& m, double a, double b, double c);
 
-// The angles of a rotation matrix; order not 0 undoes mat_rotate's order.
+// The angles a, b, c of a rotation matrix: with order not 0 those of
+// Rx(a) x Ry(b) x Rz(c), the order of mat_rotate; with order 0 those of
+// Rz(c) x Ry(b) x Rx(a).
 void mat_euler(const Matrix& m, double& a, double& b, double& c, int order);
 
 void vec_transform(const Vec3& p, const Matrix& m, Vec3& out);    // without translation

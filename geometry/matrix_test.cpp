@@ -149,6 +149,16 @@ TEST(Matrix, RotationTurnsRowVectorsAndEulerAnglesGiveItBack) {
     EXPECT_NEAR(a, angle.a, 1e-5);
     EXPECT_NEAR(b, angle.b, 1e-5);
     EXPECT_NEAR(c, angle.c, 1e-5);
+
+    // The other order: Z first, then Y, then X.
+    Matrix reversed = identity();
+    mat_rotate(reversed, 0, 0, angle.c);
+    mat_rotate(reversed, 0, angle.b, 0);
+    mat_rotate(reversed, angle.a, 0, 0);
+    mat_euler(reversed, a, b, c, 0);
+    EXPECT_NEAR(a, angle.a, 1e-5);
+    EXPECT_NEAR(b, angle.b, 1e-5);
+    EXPECT_NEAR(c, angle.c, 1e-5);
   }
 }
 
