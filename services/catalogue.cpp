@@ -125,6 +125,19 @@ int new_entry(Catalogue& cat, std::string_view text, int file, int line, int pre
   return static_cast<int>(cat.entries.size() - 1);
 }
 
+// The key by which an entry is deleted: a text without "=" is a key as a
+// whole, so that numbered messages can be deleted too.
+std::string_view deletion_key(std::string_view text) {
+  if (const auto key = entry_key(text)) return *key;
+  return drop_trailing_blanks(skip_blanks(text));
+}
+
+void replace_slot(Catalogue& cat, int section, std::size_t k, std::string text, int file, int line) {
+  auto& slots = cat.sections[static_cast<std::size_t>(section)].entries;
+  const int previous = slots[k];
+  slots[k] = new_entry(cat, text, file, line, previous);
+}
+
 }  // namespace
 
 CataloguePtr catalogue_new() { return std::make_unique<Catalogue>(); }
@@ -172,8 +185,8 @@ int replace_entry(Catalogue& cat, int section, int k, std::string_view text, int
   if (!valid_section(cat, section)) return -1;
   auto& slots = cat.sections[static_cast<std::size_t>(section)].entries;
   if (k < 0 || static_cast<std::size_t>(k) >= slots.size()) return -1;
-  const int previous = slots[static_cast<std::size_t>(k)];
-  slots[static_cast<std::size_t>(k)] = new_entry(cat, with_references(text, previous), file, line, previous);
+  replace_slot(cat, section, static_cast<std::size_t>(k), with_references(text, slots[static_cast<std::size_t>(k)]), file,
+               line);
   return 0;
 }
 
@@ -242,6 +255,42 @@ std::optional<std::string> cat_value(const Catalogue& cat, int section, std::str
   auto value = cat_lookup(cat, section, key);
   if (!value) return std::nullopt;
   return std::move(value->text);
+}
+
+std::optional<std::string> message_get(const Catalogue& cat, int section, int k) {
+  if (!valid_section(cat, section)) return std::nullopt;
+  const auto& slots = cat.sections[static_cast<std::size_t>(section)].entries;
+  if (k < 0 || static_cast<std::size_t>(k) >= slots.size()) return std::nullopt;
+  const CatalogueEntry& item = cat.entries[static_cast<std::size_t>(slots[static_cast<std::size_t>(k)])];
+  return item.deleted ? std::string() : item.text;
+}
+
+// A message is a text of its own, not a "key = value" entry: a "+" in it
+// is kept as it stands rather than made a reference to the replaced text.
+int message_set(Catalogue& cat, int section, int k, std::string_view text) {
+  if (!valid_section(cat, section) || k < 0) return -1;
+  const auto slot = static_cast<std::size_t>(k);
+  const auto count = [&] { return cat.sections[static_cast<std::size_t>(section)].entries.size(); };
+  if (slot < count()) {
+    replace_slot(cat, section, slot, std::string(text), set_by_program, 0);
+    return 0;
+  }
+  while (count() < slot) append_entry(cat, section, "undefined message", set_by_program, 0);
+  return append_entry(cat, section, text, set_by_program, 0);
+}
+
+int cat_add_section(Catalogue& cat, std::string_view name) { return add_section(cat, name); }
+
+int cat_delete(Catalogue& cat, int section, std::string_view text) {
+  if (!valid_section(cat, section)) return -1;
+  const std::string_view key = deletion_key(text);
+  for (const int entry : cat.sections[static_cast<std::size_t>(section)].entries) {
+    if (deletion_key(cat.entries[static_cast<std::size_t>(entry)].text) != key) continue;
+    for (int version = entry; valid_entry(cat, version); version = cat.entries[static_cast<std::size_t>(version)].previous)
+      cat.entries[static_cast<std::size_t>(version)].deleted = true;
+    return 0;
+  }
+  return -2;
 }
 
 int cat_storable(int flag) {

@@ -80,6 +80,23 @@ inline constexpr std::size_t catalogue_value_limit = 4096;
 std::optional<CatalogueValue> cat_lookup(const Catalogue& cat, int section, std::string_view key);
 std::optional<std::string> cat_value(const Catalogue& cat, int section, std::string_view key);
 
+// Numbered messages: entry k (from 0) of a section, in order of insertion.
+// message_get gives the text of entry k, the empty text when it is deleted,
+// nothing when the section or k is out of range. message_set appends at
+// k = n (n entries), replaces entry k below n (the old text kept as its
+// previous version, the text stored as it stands) and first fills the gap
+// with "undefined message" entries beyond n; 0, or -1 for a bad section or
+// a negative k.
+std::optional<std::string> message_get(const Catalogue& cat, int section, int k);
+int message_set(Catalogue& cat, int section, int k, std::string_view text);
+
+int cat_add_section(Catalogue& cat, std::string_view name);  // add_section
+
+// Marks deleted the first entry whose key is that of text (the text before
+// "=", or the whole text without trailing blanks when it has none), with
+// every earlier version of it. 0, -1 (bad section) or -2 (no such key).
+int cat_delete(Catalogue& cat, int section, std::string_view text);
+
 // The storable flag given to new entries; returns the former state.
 int cat_storable(int flag);
 void reset_cat_storable();  // for tests: on

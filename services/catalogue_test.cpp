@@ -113,4 +113,60 @@ TEST(Catalogue, StorableFlagGoesIntoNewEntries) {
   EXPECT_TRUE(cat->entries[1].storable);
 }
 
+TEST(NumberedMessages, SetAppendsReplacesAndFillsTheGap) {
+  StateGuard state;
+  auto cat = catalogue_new();
+  const int texts = add_section(*cat, "texts");
+  EXPECT_EQ(message_set(*cat, texts, 0, "first"), 0);
+  EXPECT_EQ(message_set(*cat, texts, 3, "fourth + more"), 0);
+  EXPECT_EQ(message_set(*cat, texts, 1, "second"), 0);
+
+  const struct {
+    int k;
+    std::optional<std::string> text;
+  } cases[] = {{0, "first"}, {1, "second"}, {2, "undefined message"}, {3, "fourth + more"}, {4, std::nullopt},
+               {-1, std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.k);
+    EXPECT_EQ(message_get(*cat, texts, c.k), c.text);
+  }
+  // The replaced text stays as the previous version of entry 1.
+  const int second = cat->sections[0].entries[1];
+  ASSERT_GE(cat->entries[static_cast<std::size_t>(second)].previous, 0);
+  EXPECT_EQ(cat->entries[static_cast<std::size_t>(cat->entries[static_cast<std::size_t>(second)].previous)].text,
+            "undefined message");
+
+  EXPECT_EQ(message_set(*cat, 7, 0, "x"), -1);
+  EXPECT_EQ(message_set(*cat, texts, -1, "x"), -1);
+  EXPECT_EQ(message_get(*cat, 7, 0), std::nullopt);
+}
+
+TEST(NumberedMessages, DeletedMessageReadsAsEmptyText) {
+  StateGuard state;
+  auto cat = catalogue_new();
+  const int texts = cat_add_section(*cat, "texts");
+  message_set(*cat, texts, 0, "keep");
+  message_set(*cat, texts, 1, "drop me  ");
+  EXPECT_EQ(cat_delete(*cat, texts, "drop me"), 0);
+  EXPECT_EQ(message_get(*cat, texts, 1), "");
+  EXPECT_EQ(message_get(*cat, texts, 0), "keep");
+}
+
+TEST(CatalogueDelete, KeyAndEveryEarlierVersionAreGone) {
+  StateGuard state;
+  auto cat = catalogue_new();
+  const int var = add_section(*cat, "var");
+  cat_set(*cat, var, "A = 1");
+  cat_set(*cat, var, "A = +2");
+  cat_set(*cat, var, "B = 3");
+  EXPECT_EQ(cat_delete(*cat, var, "A  = anything"), 0);
+  EXPECT_EQ(cat_value(*cat, var, "A"), std::nullopt);
+  EXPECT_EQ(cat_value(*cat, var, "B"), "3");
+  for (const auto& entry : cat->entries) EXPECT_EQ(entry.deleted, entry.text.starts_with("A")) << entry.text;
+
+  EXPECT_EQ(cat_delete(*cat, var, "C"), -2);
+  EXPECT_EQ(cat_delete(*cat, 4, "B"), -1);
+  EXPECT_EQ(cat_delete(*cat, -1, "B"), -1);
+}
+
 }  // namespace

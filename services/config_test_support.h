@@ -16,6 +16,7 @@
 
 #include "services/catalogue.h"
 #include "services/environment.h"
+#include "services/library_catalogues.h"
 #include "services/library_profile.h"
 #include "services/message_handlers.h"
 
@@ -32,6 +33,17 @@ inline std::vector<std::string>& recorded_errors() {
 
 [[noreturn]] inline void throwing_fatal(const char* text) { throw FatalMessage(text); }
 inline void recording_error(const char* text) { recorded_errors().emplace_back(text); }
+
+// The fatal text a call ends with, or "" when it returns.
+template <typename Action>
+std::string fatal_of(Action&& action) {
+  try {
+    action();
+  } catch (const FatalMessage& fatal) {
+    return fatal.what();
+  }
+  return "";
+}
 
 // Every variable named by the configuration code, so that the caller's
 // environment never leaks into a test.
@@ -86,6 +98,7 @@ class StateGuard {
  private:
   static void reset_all() {
     reset_environment();
+    reset_library_catalogues();
     reset_message_handlers();
     reset_library_profile();
     reset_cat_storable();

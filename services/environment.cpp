@@ -152,6 +152,10 @@ std::string path_origin(std::string_view name) {
 
 Catalogue* environment_catalogue() { return variables.get(); }
 
+void env_unload() {
+  if (!loading) cat_free(variables);
+}
+
 void reset_environment() {
   variables.reset();
   loading = false;

@@ -32,6 +32,10 @@ std::string path_origin(std::string_view name);
 // The catalogue of variables; nothing before it is loaded.
 Catalogue* environment_catalogue();
 
+// Frees the catalogue of variables and forgets it: the next lookup that
+// the process environment cannot answer loads it again.
+void env_unload();
+
 // For tests: forgets the catalogue and the temporary directory.
 void reset_environment();
 

@@ -14,15 +14,6 @@ void recording_trace(const char* text) {
   if (trace_on()) traces.emplace_back(text);
 }
 
-std::string fatal_of(void (*action)()) {
-  try {
-    action();
-  } catch (const FatalMessage& fatal) {
-    return fatal.what();
-  }
-  return "";
-}
-
 TEST(Environment, ProcessEnvironmentFirstThenTheCatalogue) {
   Configuration configuration("[var]\nA = from file   \nB = base\nC = +\n[path]\nP = d1 d2\n");
   configuration.environment.set("B", "process");

@@ -94,6 +94,15 @@ enum class ZoneTextFill {
   blanks,  // levelpath, levelslice, levelchain, upfinish
 };
 
+// Which matrix library is linked. levelpath and levelcorners link the
+// current one; levelchain and upfinish an earlier one that has no
+// mat_rotate and no file kind 1026 (HOLDER); levelorder, levelslice and
+// leveltrace link none, so the field does not matter to them.
+enum class MatrixLibrary {
+  current,
+  without_rotation_and_holder,
+};
+
 struct LibraryProfile {
   AllocFailureText alloc_failure_text = AllocFailureText::with_size;
   WildcardForm wildcard = WildcardForm::current;
@@ -112,6 +121,7 @@ struct LibraryProfile {
   // number above 1000 by its remainder modulo 10000 (the sub-number goes);
   // the other programs look up the number as given.
   bool safe_z_tool_remainder = false;
+  MatrixLibrary matrix_library = MatrixLibrary::current;
 };
 
 const LibraryProfile& library_profile();
