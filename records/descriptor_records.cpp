@@ -48,18 +48,8 @@ int parse_description(std::string_view description, std::string& output) {
 // The unit made current, open and sequential, the caller's status
 // registered. Null on failure (status written).
 UnitDescriptor* enter_sequential(int unit, int& status) {
-  UnitDescriptor* d = set_current_unit(unit);
-  if (!d) {
-    status = status::no_slot;
-    return nullptr;
-  }
-  if (!d->open) {
-    d->unit_status = status::not_open;
-    status = status::not_open;
-    return nullptr;
-  }
-  fb_register(*d, status);
-  if (is_sequential(*d)) return d;
+  UnitDescriptor* d = fb_enter(unit, status);
+  if (!d || is_sequential(*d)) return d;
   fb_fail(*d, status::wrong_mode, &status);
   return nullptr;
 }

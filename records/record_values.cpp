@@ -20,23 +20,6 @@ std::int64_t direct_offset(const UnitDescriptor& d, std::int64_t record) {
   return header_int(d, header_first_offset) + record_zero_size + (record - 1) * d.record_length;
 }
 
-// The start every positioning and read shares: the unit made current,
-// open, and the caller's status registered. Null on failure.
-UnitDescriptor* enter(int unit, int& status) {
-  UnitDescriptor* d = set_current_unit(unit);
-  if (!d) {
-    status = status::no_slot;
-    return nullptr;
-  }
-  if (!d->open) {
-    d->unit_status = status::not_open;
-    status = status::not_open;
-    return nullptr;
-  }
-  fb_register(*d, status);
-  return d;
-}
-
 bool writable(const UnitDescriptor& d) {
   return d.mode == static_cast<int>(OpenMode::create) ||
          d.mode == static_cast<int>(OpenMode::update);
@@ -210,7 +193,7 @@ int get_numbers(char letter, std::span<T> values) {
 }  // namespace
 
 void fb_write(int unit, int& status) {
-  UnitDescriptor* d = enter(unit, status);
+  UnitDescriptor* d = fb_enter(unit, status);
   if (!d) return;
   if (!writable(*d)) {
     fb_fail(*d, status::wrong_mode, &status);
@@ -248,7 +231,7 @@ void fb_write(int unit, int& status) {
 }
 
 void fb_writed(int unit, int record, int& status) {
-  UnitDescriptor* d = enter(unit, status);
+  UnitDescriptor* d = fb_enter(unit, status);
   if (!d) return;
   if (!writable(*d) || is_sequential(*d)) {
     fb_fail(*d, status::wrong_mode, &status);
@@ -284,11 +267,11 @@ void fb_writed(int unit, int record, int& status) {
 }
 
 void fb_read(int unit, int& status) {
-  if (UnitDescriptor* d = enter(unit, status)) read_next(*d, status);
+  if (UnitDescriptor* d = fb_enter(unit, status)) read_next(*d, status);
 }
 
 void fb_readd(int unit, int record, int& status) {
-  UnitDescriptor* d = enter(unit, status);
+  UnitDescriptor* d = fb_enter(unit, status);
   if (!d) return;
   if (is_sequential(*d)) {
     fb_fail(*d, status::wrong_mode, &status);

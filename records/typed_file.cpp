@@ -391,6 +391,21 @@ int fb_fail(UnitDescriptor& d, int code, int* status) {
   return code;
 }
 
+UnitDescriptor* fb_enter(int unit, int& status) {
+  UnitDescriptor* d = set_current_unit(unit);
+  if (!d) {
+    status = status::no_slot;
+    return nullptr;
+  }
+  if (!d->open) {
+    d->unit_status = status::not_open;
+    status = status::not_open;
+    return nullptr;
+  }
+  fb_register(*d, status);
+  return d;
+}
+
 void fb_register(UnitDescriptor& d, int& status) { d.error_variable = &status; }
 
 void fbopens(int& unit, std::string_view name, int mode, int& status) {

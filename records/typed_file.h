@@ -103,6 +103,9 @@ void fb_close_all_f();
 // Internal steps shared with the value and descriptor layers.
 int fb_fail(UnitDescriptor& d, int code, int* status = nullptr);  // returns code
 void fb_register(UnitDescriptor& d, int& status);  // status becomes the error variable
+// The start every positioning, read and write shares: the unit made
+// current, open, and the caller's status registered. Null on failure.
+UnitDescriptor* fb_enter(int unit, int& status);
 
 void reset_record_units();  // for tests: close and forget every unit
 

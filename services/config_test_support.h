@@ -18,32 +18,10 @@
 #include "services/environment.h"
 #include "services/library_catalogues.h"
 #include "services/library_profile.h"
+#include "services/message_capture_test.h"
 #include "services/message_handlers.h"
 
 namespace services::testing_support {
-
-struct FatalMessage : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-inline std::vector<std::string>& recorded_errors() {
-  static std::vector<std::string> errors;
-  return errors;
-}
-
-[[noreturn]] inline void throwing_fatal(const char* text) { throw FatalMessage(text); }
-inline void recording_error(const char* text) { recorded_errors().emplace_back(text); }
-
-// The fatal text a call ends with, or "" when it returns.
-template <typename Action>
-std::string fatal_of(Action&& action) {
-  try {
-    action();
-  } catch (const FatalMessage& fatal) {
-    return fatal.what();
-  }
-  return "";
-}
 
 // Every variable named by the configuration code, so that the caller's
 // environment never leaks into a test.

@@ -5,29 +5,22 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "services/library_profile.h"
+#include "services/message_capture_test.h"
 #include "services/message_handlers.h"
 #include "services/tracked_memory.h"
 
 namespace services::testing_support {
 
-struct FatalMessage : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-inline std::vector<std::string>& recorded_errors() {
-  static std::vector<std::string> errors;
-  return errors;
-}
-
 class MessageRecorder {
  public:
   MessageRecorder() {
     reset_all();
-    message_handlers().error = [](const char* text) { recorded_errors().emplace_back(text); };
-    message_handlers().fatal = [](const char* text) { throw FatalMessage(text); };
+    message_handlers().error = recording_error;
+    message_handlers().fatal = throwing_fatal;
   }
   ~MessageRecorder() { reset_all(); }
   MessageRecorder(const MessageRecorder&) = delete;
@@ -47,12 +40,7 @@ class MessageRecorder {
 // The fatal text a call ends with, or "" when it returns.
 template <typename Call>
 std::string fatal_text(Call&& call) {
-  try {
-    call();
-  } catch (const FatalMessage& fatal) {
-    return fatal.what();
-  }
-  return "";
+  return fatal_of(std::forward<Call>(call));
 }
 
 }  // namespace services::testing_support
