@@ -110,10 +110,11 @@ TEST_F(SectionSlicing, CrossingsInterpolateTheWrittenSamples) {
   for (const auto& r : expected) steep += r.kind != level_end_kind && r.attribute == 1;
   EXPECT_GT(steep, 0);
   EXPECT_LT(steep, static_cast<int>(expected.size()) - 4);
-  // Four blanks as a list-directed line, then the section count, the
-  // safe Z, zmin and the level count; the first character of each line is
-  // its carriage control.
-  EXPECT_EQ(console_.bytes().substr(0, 49), "   \nsection  nb :    15     0.00     0.00    4\n  ");
+  // A list-directed line of four blanks (the record's own leading blank is
+  // the carriage control, the item shows in full), the section count, the
+  // safe Z, zmin and the level count, then a line of three blanks before the
+  // progress bar.
+  EXPECT_EQ(console_.bytes().substr(0, 51), "    \nsection  nb :    15     0.00     0.00    4\n   ");
 }
 
 TEST_F(SectionSlicing, SectionsAtConstantYGiveTheSecondCrossingFile) {
