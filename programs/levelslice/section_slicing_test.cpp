@@ -184,6 +184,26 @@ TEST_F(SectionSlicing, MissingFilesAreReportedAndLeaveNoCrossingFile) {
   EXPECT_FALSE(services::unit_is_open(3));
 }
 
+TEST_F(SectionSlicing, InputsSpelledInAnotherCaseAreFound) {
+  const auto profile = hemisphere();
+  const Crossings lower = run(profile, job());
+  std::filesystem::rename(path("usi.x"), path("USI.X"));
+  services::open_unit({41, path("DIFF1.RES"), services::Disposition::new_file, services::Form::unformatted});
+  services::write_unformatted(41, {0.0f, 0.0f});
+  services::write_unformatted(41, {4.0f, -20.0f, 0.0f});
+  services::write_unformatted(41, {4.0f, 20.0f, 0.0f});
+  services::close_unit(41);
+  DirectionJob j = job();
+  j.difference_mode = true;
+  std::int16_t attribute = 0;
+  ASSERT_EQ(slice_direction(j, attribute), SliceStatus::ok);
+  const Crossings upper = read_crossings(j.files.crossing);
+  ASSERT_EQ(upper.records.size(), lower.records.size());
+  int kept = 0;
+  for (const CrossingRecord& r : upper.records) kept += r.kind != level_end_kind && r.attribute == 1;
+  EXPECT_GT(kept, 0);  // the difference file was read
+}
+
 TEST_F(SectionSlicing, OverflowFileGivesTheSameCrossingFile) {
   const auto profile = hemisphere();
   run(profile, job());
