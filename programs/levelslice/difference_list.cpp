@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "services/file_units.h"
+#include "services/sequential_open.h"
 
 namespace levelslice {
 namespace {
@@ -67,8 +68,11 @@ std::int16_t DifferenceSearch::ondiff(float xc, float yc) {
 DifferenceRead read_difference_list(const std::string& path, int unit, int direction,
                                     DifferenceList& list) {
   using services::IoStatus;
-  if (!services::inquire_exists(path)) return DifferenceRead::not_found;
-  services::open_unit({unit, path, services::Disposition::old_file, services::Form::unformatted});
+  int exists = 0;
+  services::fexist(path, exists);
+  if (exists == 0) return DifferenceRead::not_found;
+  int err = 0;
+  services::openunf(unit, path, 1, err);
   services::Bytes header;
   if (services::try_read_record(unit, header) == IoStatus::ok) {
     float x = 0.0f;

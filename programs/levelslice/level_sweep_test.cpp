@@ -62,7 +62,9 @@ std::vector<CrossingRecord> sweep(const Profiles& p, const std::vector<float>& c
 // Heights drawn often from the levels themselves and from the markers, so
 // that points exactly at a level and broken runs are common.
 Profiles random_profiles(std::mt19937& rng, const std::vector<float>& cut_z) {
-  const std::vector<float> specials = {99999.0f, 95000.0f, 40000.0f, std::nanf(""), -3.0f};
+  // 90000 is the highest valid height; at 40000 and 90000 the raise by
+  // 0.001 is lost to rounding.
+  const std::vector<float> specials = {99999.0f, 95000.0f, 90000.0f, 40000.0f, std::nanf(""), -3.0f};
   Profiles p;
   std::int32_t count = 0;
   std::uniform_int_distribution<int> sections(0, 12), points(0, 14), pick(0, 9);
@@ -91,6 +93,7 @@ std::vector<float> random_levels(std::mt19937& rng) {
   const int n = count(rng);
   for (int i = 0; i < n; ++i) levels.push_back(std::round(any(rng) * 2.0f) * 0.5f);  // repeats likely
   if (n > 3) levels[1] = 40000.0f;
+  if (n > 4) levels[3] = 90000.0f;
   if (n > 5) levels[4] = std::nanf("");
   return levels;  // neither sorted nor distinct: the end shifts can reorder the first and last level
 }

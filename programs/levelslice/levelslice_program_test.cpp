@@ -190,9 +190,8 @@ TEST_F(LevelsliceRun, ConsoleOfARunWithTheSafeZFromTheZmaFile) {
   ASSERT_EQ(first.status, 0);
   const std::string zma = paths_.zone + "/outil3.zma";
   const std::string start = "   \nZ-level slicing of the section profiles\n    \n !!! attention vous utilisez outil.zma !!!" +
-                            zma + "\n    \n   \n";
+                            zma + "\n    \n    \nsection  nb :    26    40.00     6.00   12\n   ";
   EXPECT_EQ(first.console.substr(0, start.size()), start);
-  EXPECT_NE(first.console.find("section  nb :    26    40.00     6.00   12\n"), std::string::npos);
   EXPECT_TRUE(file_exists(paths_.zone + "/outil3.inf"));  // copied into the journal
   const auto second = run();
   EXPECT_EQ(second.console.find("outil.zma"), std::string::npos);  // found in the journal now

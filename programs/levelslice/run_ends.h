@@ -14,7 +14,9 @@ struct ProfileScan {
 };
 
 // Reads the whole profile file on input_unit and closes it. A section
-// record above 90000 has no point records, the first one of the file too.
+// record above 90000 has no point records, the first one of the file too:
+// read as a point record, the section record after it would end the scan
+// and leave the file without runs and without a lowest z.
 ProfileScan runends(int output_unit, int input_unit);
 
 }  // namespace levelslice

@@ -33,7 +33,8 @@ std::vector<SectionRange> loadsec(int section_step, PointTable& table, int profi
       }
     }
     // A taken section counts as soon as its record is read, also the last
-    // one of a file that ends between two taken sections.
+    // one of a file that ends between two taken sections: its points are
+    // stored, and left out of the index they would never be sliced.
     if (taken) sections.push_back({first, count});
     ++since_taken;
   }

@@ -78,7 +78,7 @@ SliceStatus slice_direction(const DirectionJob& job, std::int16_t& attribute) {
   PointTable table(overflow_unit, job.memory_points);
   const std::vector<SectionRange> sections = loadsec(job.section_step, table, profile_unit);
 
-  services::console_list({"   "});
+  services::console_list({"    "});
   services::console_formatted("(a15,i5,2f9.2,i5)",
                               {"section  nb : ", static_cast<std::int32_t>(sections.size()), job.safe_z,
                                job.zmin, static_cast<std::int32_t>(job.cut_z.size())});
@@ -96,7 +96,7 @@ SliceStatus slice_direction(const DirectionJob& job, std::int16_t& attribute) {
   }
   DifferenceSearch search(differences, job.direction);
 
-  services::console_list({"  "});
+  services::console_list({"   "});
   const int total = static_cast<int>(job.cut_z.size());
   services::progress_bar(total, 0);
   const SliceRules rules{job.tan_a, job.steep_only, job.difference_mode ? &search : nullptr};

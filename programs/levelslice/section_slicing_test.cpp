@@ -110,10 +110,11 @@ TEST_F(SectionSlicing, CrossingsInterpolateTheWrittenSamples) {
   for (const auto& r : expected) steep += r.kind != level_end_kind && r.attribute == 1;
   EXPECT_GT(steep, 0);
   EXPECT_LT(steep, static_cast<int>(expected.size()) - 4);
-  // Four blanks as a list-directed line, then the section count, the
-  // safe Z, zmin and the level count; the first character of each line is
-  // its carriage control.
-  EXPECT_EQ(console_.bytes().substr(0, 49), "   \nsection  nb :    15     0.00     0.00    4\n  ");
+  // A list-directed line of four blanks (the record's own leading blank is
+  // the carriage control, the item shows in full), the section count, the
+  // safe Z, zmin and the level count, then a line of three blanks before the
+  // progress bar.
+  EXPECT_EQ(console_.bytes().substr(0, 51), "    \nsection  nb :    15     0.00     0.00    4\n   ");
 }
 
 TEST_F(SectionSlicing, SectionsAtConstantYGiveTheSecondCrossingFile) {
@@ -181,6 +182,26 @@ TEST_F(SectionSlicing, MissingFilesAreReportedAndLeaveNoCrossingFile) {
   EXPECT_EQ(slice_direction(j, attribute), SliceStatus::difference_missing);
   EXPECT_FALSE(std::filesystem::exists(path("dz.x")));
   EXPECT_FALSE(services::unit_is_open(3));
+}
+
+TEST_F(SectionSlicing, InputsSpelledInAnotherCaseAreFound) {
+  const auto profile = hemisphere();
+  const Crossings lower = run(profile, job());
+  std::filesystem::rename(path("usi.x"), path("USI.X"));
+  services::open_unit({41, path("DIFF1.RES"), services::Disposition::new_file, services::Form::unformatted});
+  services::write_unformatted(41, {0.0f, 0.0f});
+  services::write_unformatted(41, {4.0f, -20.0f, 0.0f});
+  services::write_unformatted(41, {4.0f, 20.0f, 0.0f});
+  services::close_unit(41);
+  DirectionJob j = job();
+  j.difference_mode = true;
+  std::int16_t attribute = 0;
+  ASSERT_EQ(slice_direction(j, attribute), SliceStatus::ok);
+  const Crossings upper = read_crossings(j.files.crossing);
+  ASSERT_EQ(upper.records.size(), lower.records.size());
+  int kept = 0;
+  for (const CrossingRecord& r : upper.records) kept += r.kind != level_end_kind && r.attribute == 1;
+  EXPECT_GT(kept, 0);  // the difference file was read
 }
 
 TEST_F(SectionSlicing, OverflowFileGivesTheSameCrossingFile) {

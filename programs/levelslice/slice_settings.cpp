@@ -22,18 +22,18 @@ int truncated(ext value, int index) {
 
 SliceSettings slice_settings(const geometry::JobParameters& p) {
   SliceSettings s;
-  s.operation = truncated(p.value(28), 28);
-  s.difference_mode = s.operation >= 500 && s.operation < 600;
+  s.operation = p.value(28);
+  s.difference_mode = s.operation >= 500.0f && s.operation < 600.0f;
   s.tool = truncated(p.value(2), 2);
   s.radius = p.value(3);
   s.spacing = p.value(7);
   s.gap = p.value(9);
   s.dz = p.value(19) > 0.0f ? p.value(19) : 5.0f;
   s.angle = p.value(45);
-  if (s.operation != 602) {
+  if (s.operation != 602.0f) {
     if (s.angle <= 0.0f) s.angle = 45.0f;
     if (p.value(19) <= 0.0f) {
-      const float floor = s.operation == 506 ? 0.05f : 0.5f;
+      const float floor = s.operation == 506.0f ? 0.05f : 0.5f;
       s.dz = s.spacing > floor ? s.spacing : floor;
     }
   }

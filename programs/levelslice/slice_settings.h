@@ -17,7 +17,7 @@ struct BadJobParameter {
 inline constexpr std::int32_t records_in_memory = 2500000;  // above: slice every n-th section
 
 struct SliceSettings {
-  int operation = 0;            // parameter 28
+  float operation = 0.0f;       // parameter 28, compared as it stands
   bool difference_mode = false; // operations 500 to 599
   int tool = 0;                 // parameter 2
   float radius = 0.0f;          // parameter 3
@@ -28,7 +28,7 @@ struct SliceSettings {
   float tan_a = 0.0f;           // steepness tangent
 };
 
-// Throws BadJobParameter for parameter 2 or 28 out of the integer range.
+// Throws BadJobParameter for parameter 2 out of the integer range.
 SliceSettings slice_settings(const geometry::JobParameters& parameters);
 
 // The section step n: 0 (every section) outside difference mode; in it 1,

@@ -53,7 +53,21 @@ TEST(SliceSettings, ToolIsTruncatedWithinRange) {
     } catch (const BadJobParameter& e) {
       EXPECT_EQ(e.index, 2);
     }
-    EXPECT_THROW(slice_settings(job({{28, bad}})), BadJobParameter);
+  }
+}
+
+TEST(SliceSettings, OperationCodeIsComparedAsAReal) {
+  // Only an operation code of exactly 602 or 506 changes the defaults.
+  EXPECT_EQ(slice_settings(job({{28, 602.5f}})).angle, 45.0f);
+  EXPECT_EQ(slice_settings(job({{28, 602.5f}})).dz, 0.5f);
+  EXPECT_EQ(slice_settings(job({{28, 506.5f}, {7, 0.02f}})).dz, 0.5f);
+  EXPECT_TRUE(slice_settings(job({{28, 506.5f}})).difference_mode);
+  // A code far out of the integer range is just another operation.
+  for (const float far : {3e9f, -3e9f, std::numeric_limits<float>::quiet_NaN()}) {
+    const SliceSettings s = slice_settings(job({{28, far}, {7, 0.8f}}));
+    EXPECT_FALSE(s.difference_mode) << far;
+    EXPECT_EQ(s.dz, 0.8f) << far;
+    EXPECT_EQ(s.angle, 45.0f) << far;
   }
 }
 

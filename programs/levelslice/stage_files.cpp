@@ -29,15 +29,17 @@ bool opencross(int direction, const SliceFiles& files, int& crossing_unit, int& 
                        services::Form::unformatted});
   chain_files::write_crossing_header(crossing_unit, direction == 1 ? chain_files::SectionDirection::constant_x
                                                                    : chain_files::SectionDirection::constant_y);
-  if (!services::inquire_exists(files.profile)) {
+  // The profile name is resolved as spelled on disk (case ignored when
+  // the exact spelling is missing), as the run-end scan found it.
+  profile_unit = services::freeunit();
+  int err = 0;
+  services::openunf(profile_unit, files.profile, 1, err);
+  if (err != 0) {
     services::close_unit(crossing_unit, services::Keep::delete_file);
     crossing_unit = -1;
     profile_unit = -1;
     return false;
   }
-  profile_unit = services::freeunit();
-  services::open_unit({profile_unit, files.profile, services::Disposition::old_file,
-                       services::Form::unformatted});
   return true;
 }
 
