@@ -73,14 +73,6 @@ int open_unformatted_new(std::string_view name) {
   return unit;
 }
 
-void remove_isolated(LevelPoints& points, const TraceSpacing& spacing, bool debug) {
-  for (int k = 1; k <= 4; ++k) {
-    const int eliminated = isolated(points, k, isolation_factor, spacing.d);
-    if (debug)
-      services::console_list({"points elimines: ", std::int32_t{eliminated}, std::int32_t{points.list(k).count()}});
-  }
-}
-
 void write_level_count(int k) {
   const int unit = services::freeunit();
   int err = 0;
@@ -110,7 +102,7 @@ void trace_all_levels() {
     bool ended = false;
     lecture(points, ended, k, debug != 0, crossings);
     allfree(points);
-    remove_isolated(points, spacing, debug != 0);
+    remove_isolated(points, spacing);
     LevelContourWriter sink(level_unit);
     trace_level(points, spacing, sink);
     if (ended) {
@@ -130,6 +122,16 @@ void trace_all_levels() {
 }
 
 }  // namespace
+
+void remove_isolated(LevelPoints& points, const TraceSpacing& spacing) {
+  for (int k = 1; k <= 4; ++k) {
+    const int eliminated = isolated(points, k, isolation_factor, spacing.d);
+    int debug = 0;
+    services::fexist("$TMP/dbug.dat", debug);
+    if (debug != 0)
+      services::console_list({"points elimines: ", std::int32_t{eliminated}, std::int32_t{points.list(k).count()}});
+  }
+}
 
 void trace_levels() {
   try {

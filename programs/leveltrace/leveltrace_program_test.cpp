@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <sys/wait.h>
 
 #include "programs/chain_files/crossing_file.h"
 #include "programs/chain_files/step_file.h"
@@ -253,6 +254,36 @@ TEST_F(LeveltraceRun, ALevelBeyondTheTableIsNumberedError100) {
                            std::string(program_ident) + "\nStop - Program terminated.\n";
   ASSERT_GT(r.console.size(), tail.size());
   EXPECT_EQ(r.console.substr(r.console.size() - tail.size()), tail);
+}
+
+}  // namespace
+}  // namespace leveltrace
+
+namespace leveltrace {
+namespace {
+
+// The temporary directory taken from the configuration catalogue rather
+// than fixed by TSLTMPDIR: "$TSLTMP/" and the zone number. This program's
+// catalogue reader keeps a backslash followed by n as two characters, so
+// the backslash separates directories: "tmps\nx" is "tmps/nx".
+TEST(LeveltraceCatalogue, ABackslashBeforeNInASettingIsASeparator) {
+  const services::testing_support::ScratchDir root;
+  std::filesystem::create_directories(root / "home/config");
+  std::filesystem::create_directories(root / "zone");
+  std::ofstream(root / "zone/workzone.num") << "0000002a\n";
+  std::ofstream(root / "home/config/environ.cfg") << "[var]\r\nTSLTMP=" << root.path() << "/tmps\\nx\r\n[path]\r\n";
+  const std::string tmp = root / "tmps/nx/0000002a";
+  std::filesystem::create_directories(tmp);
+  ASSERT_TRUE(write_crossing_job(tmp, 1.0f, crossings_of({three_levels[0]})));
+
+  const char* build = std::getenv("ZL_BINARY_DIR");
+  const std::string command = "env -i PATH=/usr/bin:/bin TSLHOME='" + root / "home" + "' ENVPATH='" + root / "home/config" + "' TSLZONE='" + root / "zone" +
+                              "' '" + std::string(build != nullptr ? build : ".") + "/" + binary +
+                              "' </dev/null >'" + root / "console.out" + "' 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << file_bytes(root / "console.out");
+  EXPECT_EQ(file_bytes(tmp + "/indice.dat"), " 1\r\n");
 }
 
 }  // namespace
