@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include "programs/chain_files/contour_points.h"
+#include "programs/chain_files/contour_table.h"
 #include "programs/chain_files/crossing_file.h"
+#include "programs/chain_files/start_point.h"
 #include "programs/chain_files/step_file.h"
 #include "programs/leveltrace/contour_merge.h"
 #include "programs/leveltrace/contour_tracer.h"
@@ -14,6 +17,7 @@
 #include "programs/leveltrace/trace_spacing.h"
 #include "programs/leveltrace/unused_points.h"
 #include "services/console.h"
+#include "services/file_search.h"
 #include "services/file_units.h"
 #include "services/program_stop.h"
 #include "services/progress_bar.h"
@@ -135,11 +139,20 @@ void remove_isolated(LevelPoints& points, const TraceSpacing& spacing) {
 
 void trace_levels() {
   try {
-    trace_all_levels();
-  } catch (const services::RealToIntError& error) {
-    // A coordinate too far from the grid's origin to number its cell, or
-    // a direction that is no integer: the contours would be wrong.
-    stop_with(error.what());
+    try {
+      trace_all_levels();
+    } catch (const services::RealToIntError& error) {
+      // A coordinate too far from the grid's origin to number its cell, or
+      // a direction that is no integer: the contours would be wrong.
+      stop_with(error.what());
+    }
+  } catch (const services::RunStop&) {
+    // A run that stops writes no contours: the next program must not take
+    // a previous job's contours for this one's.
+    for (const std::string_view name :
+         {chain_files::contour_table_name, chain_files::contour_points_name, chain_files::start_point_name})
+      services::file_delete_f(name);
+    throw;
   }
 }
 

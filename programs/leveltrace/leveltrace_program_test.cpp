@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <sys/wait.h>
 
 #include "programs/chain_files/crossing_file.h"
@@ -213,12 +214,14 @@ TEST_P(LeveltraceFailure, StopsWithItsMessageAndKeepsTheMarker) {
   const FailureCase& c = GetParam();
   ASSERT_TRUE(write_crossing_job(zone.tmp(), c.spacing, crossings_of({three_levels[0]})));
   if (c.missing != nullptr) std::filesystem::remove(zone.tmp_file(c.missing));
+  // Contours of a previous job, which a stopped run must not leave behind.
+  for (const char* old : {"tslcon.tab", "tslcon.res", "point.ini"}) std::ofstream(zone.tmp_file(old)) << "old";
   const ProgramRun r = run();
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.console, std::string(c.message) + "\nStop - Program terminated.\n");
   EXPECT_TRUE(marker_kept());
   EXPECT_EQ(file_bytes(zone.tmp_file("tslerror.prg")), " " + std::string(c.message) + "\r\n");
-  EXPECT_FALSE(file_exists(zone.tmp_file("tslcon.tab")));
+  for (const char* old : {"tslcon.tab", "tslcon.res", "point.ini"}) EXPECT_FALSE(file_exists(zone.tmp_file(old))) << old;
 }
 
 INSTANTIATE_TEST_SUITE_P(
