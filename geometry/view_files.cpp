@@ -1,11 +1,10 @@
 #include "geometry/view_files.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "geometry/file_kinds.h"
-#include "services/directories.h"
+#include "geometry/matrix_lines.h"
 #include "services/status.h"
 #include "services/text_streams.h"
 
@@ -14,49 +13,7 @@ namespace {
 
 namespace status = services::status;
 
-constexpr int line_size = 128;  // a line is read with at most 127 characters
 constexpr std::size_t name_buffer = 128;
-
-// Reads the lines of one open file and takes their numbers.
-class LineReader {
- public:
-  explicit LineReader(int slot) : slot_(slot) {}
-
-  // false at the end of the file or on a read error. A longer line is cut:
-  // the rest is the next line.
-  bool next(std::string& line) {
-    int state = status::ok;
-    services::c2read(slot_, line, line_size, state);
-    return state == status::ok || state == status::too_long;
-  }
-
-  // The next line must give count reals, as "%f" reads them.
-  bool values(float* out, int count) {
-    std::string line;
-    if (!next(line)) return false;
-    const char* at = line.c_str();
-    for (int i = 0; i < count; ++i) {
-      char* end = nullptr;
-      out[i] = std::strtof(at, &end);
-      if (end == at) return false;
-      at = end;
-    }
-    return true;
-  }
-
-  // Four lines, line i holding m[i], m[i + 4], m[i + 8] and m[i + 12].
-  bool matrix(Matrix& m) {
-    for (std::size_t i = 0; i < 4; ++i) {
-      float column[4];
-      if (!values(column, 4)) return false;
-      for (std::size_t r = 0; r < 4; ++r) m[i + 4 * r] = column[r];
-    }
-    return true;
-  }
-
- private:
-  int slot_;
-};
 
 class LineWriter {
  public:
@@ -99,17 +56,11 @@ class LineWriter {
 // closed whatever read finds.
 template <typename Read>
 int read_file(std::string_view path, Read&& read) {
-  if (!services::file_exists(path)) return status::missing;
-  const auto spelled = services::find_spelling(path);
-  if (!spelled) return status::missing;
-  int slot = -1;
-  int state = status::ok;
-  services::c2open(slot, *spelled, services::stream_read, state);
+  MatrixLines lines;
+  const int state = lines.open(path);
+  if (state == status::missing) return status::missing;
   if (state != status::ok) return status::read_error;
-  LineReader reader(slot);
-  const bool complete = read(reader);
-  services::c2close(slot, state);
-  return complete ? status::ok : status::read_error;
+  return read(lines) ? status::ok : status::read_error;
 }
 
 template <typename Write>
@@ -124,9 +75,9 @@ int write_file(std::string_view path, Write&& write) {
   return writer.failed() || state != status::ok ? status::write_error : status::ok;
 }
 
-bool read_matrices(LineReader& reader, Matrix& m1, Matrix& m2) {
+bool read_matrices(MatrixLines& lines, Matrix& m1, Matrix& m2) {
   std::string first;
-  return reader.next(first) && reader.matrix(m1) && reader.matrix(m2);
+  return lines.next(first) && lines.columns(m1, 4) && lines.columns(m2, 4);
 }
 
 template <typename Action>
@@ -140,7 +91,7 @@ int by_name(int kind, std::string_view name, Action&& action) {
 
 int view_read(std::string_view path, ViewRecord& record) {
   ViewRecord read;
-  const int state = read_file(path, [&](LineReader& reader) {
+  const int state = read_file(path, [&](MatrixLines& reader) {
     if (!read_matrices(reader, read.m1, read.m2)) return false;
     for (std::size_t pair = 0; pair < 3; ++pair)
       if (!reader.values(&read.pairs[2 * pair], 2)) return false;
@@ -153,7 +104,7 @@ int view_read(std::string_view path, ViewRecord& record) {
 int axisfile_read(std::string_view path, Matrix& m1, Matrix& m2) {
   Matrix read1;
   Matrix read2;
-  const int state = read_file(path, [&](LineReader& reader) { return read_matrices(reader, read1, read2); });
+  const int state = read_file(path, [&](MatrixLines& reader) { return read_matrices(reader, read1, read2); });
   if (state == status::ok) {
     m1 = read1;
     m2 = read2;
