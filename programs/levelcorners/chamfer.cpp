@@ -66,9 +66,9 @@ std::vector<float> vertex_turns(const PlanePoints& p) {
 bool plain_side(const std::vector<float>& turn, const Limits& lim, int j, float side, bool right_turn) {
   const ext neighbour = turn[static_cast<std::size_t>(j)];
   if (neighbour < lim.flat_turn) return true;
-  if (side > lim.long_side && 0.2 * ext{side} / lim.d > neighbour) return true;
+  if (side > lim.long_side && 0.2f * ext{side} / lim.d > neighbour) return true;
   if (side >= lim.very_long_side) return true;
-  return right_turn && 2.5 * ext{lim.d} > side && 0.15 * ext{side} / lim.d > neighbour;
+  return right_turn && 2.5f * ext{lim.d} > side && 0.15f * ext{side} / lim.d > neighbour;
 }
 
 // The cut point on the side from vertex `at` towards `to`, of length side
