@@ -103,6 +103,15 @@ enum class MatrixLibrary {
   without_rotation_and_holder,
 };
 
+// How the contact routines carry a facet group's box into the tool frame
+// before testing it against the query. Both give the box of the images of
+// the eight corners: four of them already span it when the frame keeps Z
+// upright, so the current form tests the other four only when it leans.
+enum class GroupBoxForm {
+  current,     // levelpath: four corners, all eight when the frame leans
+  all_corners, // levelchain, upfinish: all eight corners always
+};
+
 struct LibraryProfile {
   AllocFailureText alloc_failure_text = AllocFailureText::with_size;
   WildcardForm wildcard = WildcardForm::current;
@@ -122,6 +131,7 @@ struct LibraryProfile {
   // the other programs look up the number as given.
   bool safe_z_tool_remainder = false;
   MatrixLibrary matrix_library = MatrixLibrary::current;
+  GroupBoxForm group_box = GroupBoxForm::current;
 };
 
 const LibraryProfile& library_profile();
