@@ -1,0 +1,245 @@
+#include "facets/tool_contact.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "facets/facet_test_support.h"
+#include "facets/tool_frame.h"
+
+namespace facets {
+namespace {
+
+using testing::BaseBuilder;
+using testing::FacetZone;
+using testing::flat_facet;
+using testing::TestFacet;
+
+// A triangle with its upward unit normal.
+TestFacet triangle(const Vec3& a, const Vec3& b, const Vec3& c) {
+  const double u[3] = {double{b[0]} - a[0], double{b[1]} - a[1], double{b[2]} - a[2]};
+  const double w[3] = {double{c[0]} - a[0], double{c[1]} - a[1], double{c[2]} - a[2]};
+  double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+  const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) * (n[2] < 0 ? -1 : 1);
+  return {{static_cast<float>(n[0] / len), static_cast<float>(n[1] / len), static_cast<float>(n[2] / len)},
+          {a, b, c, a}};
+}
+
+// A steep pyramid: apex (0, 0, 10), base the square of half width 1 at -90.
+std::vector<TestFacet> steep_pyramid() {
+  const Vec3 apex{0, 0, 10};
+  const Vec3 c[] = {{1, -1, -90}, {1, 1, -90}, {-1, 1, -90}, {-1, -1, -90}};
+  return {triangle(apex, c[0], c[1]), triangle(apex, c[1], c[2]), triangle(apex, c[2], c[3]),
+          triangle(apex, c[3], c[0])};
+}
+
+class ToolContact : public FacetZone {
+ protected:
+  float height(float rt, float r2, float x, float y, float dr = 0.0f) {
+    initool(rt, r2, 1);
+    float z = 12345.0f;
+    int err = -1;
+    calvalz(x, y, dr, z, err);
+    EXPECT_EQ(err, 0);
+    return z;
+  }
+};
+
+TEST_F(ToolContact, OverAHorizontalFacetTheCentreIsTheCornerRadiusAbove) {
+  const struct {
+    float rt, r2, dr, offset, expected;
+  } cases[] = {
+      {3, 0, 0, 0, 13}, {3, 0, 0.5f, 0, 13.5f}, {3, 0, 0, 1, 14}, {3, 2, 0, 0, 13}, {1, 4, 0.25f, 0.5f, 11.75f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::vector<float>{c.rt, c.r2, c.dr, c.offset}));
+    testing::reset_facet_state();
+    BaseBuilder b;
+    b.group(b.entity(1.0f), {flat_facet(-50, 50, -50, 50, 10)}, c.offset);
+    ASSERT_EQ(load(b), 0);
+    EXPECT_FLOAT_EQ(height(c.rt, c.r2, 3, -2, c.dr), c.expected);
+  }
+}
+
+// On the plane z = x tan(a) the corner circle's centre lies r along the
+// normal from the contact point, and the axis R2 from that centre away
+// from the rise: z = (x + R2) tan(a) + r / cos(a).
+TEST_F(ToolContact, OverAnInclinedPlaneTheHeightIsInClosedForm) {
+  for (const double degrees : {10.0, 30.0, 60.0}) {
+    const double a = degrees * std::numbers::pi / 180.0;
+    const float t = static_cast<float>(std::tan(a));
+    testing::reset_facet_state();
+    BaseBuilder b;
+    const Vec3 n{static_cast<float>(-std::sin(a)), 0, static_cast<float>(std::cos(a))};
+    b.group(b.entity(1.0f), {{n, {{-50, -50, -50 * t}, {50, -50, 50 * t}, {50, 50, 50 * t}, {-50, 50, -50 * t},
+                                  {-50, -50, -50 * t}}}});
+    ASSERT_EQ(load(b), 0);
+    for (const float r2 : {0.0f, 2.0f}) {
+      SCOPED_TRACE(::testing::Message() << degrees << " degrees, R2 " << r2);
+      const float x = 3.0f;
+      const double expected = (x + r2) * std::tan(a) + 3.0 / std::cos(a);
+      EXPECT_NEAR(height(3, r2, x, 1), expected, 2e-4);
+    }
+  }
+}
+
+TEST_F(ToolContact, OverAVertexTheSampleRadiusIsTheCornerRadiusWithTheTolerance) {
+  BaseBuilder b;
+  b.group(b.entity(1.0f), steep_pyramid());
+  ASSERT_EQ(load(b), 0);
+  const auto vertex_height = [](float r) { return 10.0f + std::sqrt(r * r + 0.000004f); };
+  // A ball: r = TOL + Re, at least 0.2.
+  EXPECT_NEAR(height(3, 0, 0, 0), vertex_height(3.06f), 1e-5);
+  EXPECT_NEAR(height(0.1f, 0, 0, 0), vertex_height(0.2f), 1e-5);
+  // A torus whose flat part covers the vertex rests on it.
+  EXPECT_NEAR(height(1, 2, 0.5f, 0.5f), 11.06f, 1e-5);
+  EXPECT_NEAR(height(1, 2, -1.5f, 1.2f), 11.06f, 1e-5);
+  // Beyond the flat part the corner circle passes through the vertex.
+  EXPECT_NEAR(height(1, 2, 2.5f, 0), 10.0f + std::sqrt(1.06f * 1.06f - 0.25f), 1e-4);
+  // The facet tolerance widens the sample.
+  setfactol(0.5f);
+  EXPECT_NEAR(height(3, 0, 0, 0), vertex_height(3.5f), 1e-5);
+}
+
+TEST_F(ToolContact, NothingTouchedAndDisabledGroups) {
+  BaseBuilder b;
+  const int active = b.entity(1.0f);
+  b.group(active, {flat_facet(-10, 10, -10, 10, 0)});
+  b.group(b.entity(2.0f), {flat_facet(-10, 10, -10, 10, 50)});
+  ASSERT_EQ(load(b), 0);
+  EXPECT_FLOAT_EQ(height(2, 0, 0, 0), 2.0f);
+  EXPECT_EQ(height(2, 0, 30, 0), no_contact);
+}
+
+TEST_F(ToolContact, SampleOverflowLeavesTheHeightAlone) {
+  // 150 facets whose edge crosses the query: about 1450 samples each at the
+  // spacing a tolerance of 1e-7 gives a radius of 0.5.
+  std::vector<TestFacet> facets;
+  for (int k = 0; k < 150; ++k) facets.push_back(flat_facet(0, 10, -5, 5, 0.01f * static_cast<float>(k)));
+  for (const float tol : {1e-7f, 0.0f}) {  // 0: a step of 0 along the edges
+    SCOPED_TRACE(tol);
+    testing::reset_facet_state();
+    BaseBuilder b;
+    b.group(b.entity(1.0f), facets);
+    ASSERT_EQ(load(b), 0);
+    services::testing::ConsoleCapture console;
+    setfactol(tol);
+    initool(0.5f, 0, 1);
+    float z = 77.0f;
+    int err = 0;
+    calvalz(0, 0, 0, z, err);
+    EXPECT_EQ(err, 1);
+    EXPECT_EQ(z, 77.0f);
+    EXPECT_EQ(console.bytes(), "ncermax ");
+  }
+}
+
+TEST_F(ToolContact, NegativeFlatRadiusIsABall) {
+  BaseBuilder b;
+  b.group(b.entity(1.0f), steep_pyramid());
+  ASSERT_EQ(load(b), 0);
+  EXPECT_FLOAT_EQ(height(3, -1, 0.5f, 0), height(3, 0, 0.5f, 0));
+  EXPECT_EQ(tool_flat_radius(), 0.0f);
+}
+
+// The cut of a polygon by the plane u.
+struct Cut {
+  float u;
+  std::vector<Vec3> pts;
+  std::vector<ContactSegment> expected;
+};
+
+TEST(PolygonCut, SegmentsOfTheCrossingsInPairs) {
+  const std::vector<Vec3> square{{0, 0, 5}, {1, 0, 5}, {1, 1, 5}, {0, 1, 5}, {0, 0, 5}};
+  const Cut cuts[] = {
+      {0.5f, square, {{0, 5, 1, 5}}},
+      // An edge lying in the plane moves 0.001 off it: no edge spans it.
+      {0.0f, square, {}},
+      // On the far side the moved vertices still leave the facet to the plane.
+      {1.0f, square, {{0, 5, 1, 5}}},
+      // One crossing only (an open polyline): a tangent cut gives nothing.
+      {0.5f, {{0, 0, 1}, {1, 2, 3}}, {}},
+      // Two crossings within 0.002 of each other go.
+      {0.5f, {{0, 0, 1}, {1, 0.001f, 1}, {0, 0.002f, 1}}, {}},
+      // A break vertex (z above 90000) leaves its edges out.
+      {0.5f, {{0, 0, 1}, {1, 0, 1}, {1, 1, 99999}, {0, 1, 1}, {0, 0, 1}}, {}},
+      // A sloping triangle: crossings sorted by v.
+      {0.5f, {{0, 4, 0}, {1, 0, 2}, {0, -4, 0}, {0, 4, 0}}, {{-2, 1, 2, 1}}},
+  };
+  for (const Cut& c : cuts) {
+    SCOPED_TRACE(::testing::Message() << "u " << c.u << ", " << c.pts.size() << " vertices");
+    FrameFacet facet{c.pts, {0, 0, 1}};
+    std::vector<ContactSegment> segments;
+    polysect(facet, c.u, segments);
+    ASSERT_EQ(segments.size(), c.expected.size());
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+      EXPECT_NEAR(segments[i].va, c.expected[i].va, 1e-5);
+      EXPECT_NEAR(segments[i].za, c.expected[i].za, 1e-5);
+      EXPECT_NEAR(segments[i].vb, c.expected[i].vb, 1e-5);
+      EXPECT_NEAR(segments[i].zb, c.expected[i].zb, 1e-5);
+    }
+  }
+}
+
+TEST(PolygonCut, FullSegmentListDropsLaterCuts) {
+  std::vector<ContactSegment> segments(max_segments, ContactSegment{0, 0, 1, 0});
+  FrameFacet facet{{{0, 0, 5}, {1, 0, 5}, {1, 1, 5}, {0, 1, 5}, {0, 0, 5}}, {0, 0, 1}};
+  polysect(facet, 0.5f, segments);
+  EXPECT_EQ(segments.size(), max_segments);
+}
+
+TEST(TopContact, SegmentsAndSamples) {
+  ContactLists lists;
+  lists.segments = {{0, 1, 10, 11}, {4, 3, 4.0005f, 7}};
+  EXPECT_FLOAT_EQ(topcontact(0, lists, 0, 2), 3);
+  EXPECT_FLOAT_EQ(topcontact(0, lists, 0, 4), 7);  // a narrow segment: its higher end
+  EXPECT_FLOAT_EQ(topcontact(0, lists, 0, 10), 11);
+  EXPECT_EQ(topcontact(0, lists, 0, 12), no_contact);
+  lists.samples = {{12, 0, 5, 0}};
+  EXPECT_NEAR(topcontact(0, lists, 1, 15), 4.0f, 1e-5);
+  EXPECT_EQ(topcontact(0, lists, 0, 15), no_contact);  // samples beyond nsamp are not seen
+  lists.samples = {{12, 0, 1, 9}};                      // torus: 3 from the plane
+  EXPECT_FLOAT_EQ(topcontact(4, lists, 1, 12), 1);      // s = 3 on the flat part
+  EXPECT_NEAR(topcontact(2.5f, lists, 1, 12), std::sqrt(0.75f), 1e-5);  // on the corner
+  EXPECT_EQ(topcontact(2, lists, 1, 12), no_contact);  // s = 3 at the corner's reach
+}
+
+TEST(ToolFrame, RotationsAndTheSegmentFrame) {
+  const Mat3 m = segframe(1, 1, 4, 5);  // direction (0.6, 0.8)
+  const Vec3 p = rotate({4, 5, 2}, m);
+  EXPECT_NEAR(p[0], 0.8 * 4 - 0.6 * 5, 1e-6);  // across the line through the ends: the same for both
+  EXPECT_NEAR(p[1], 0.6 * 4 + 0.8 * 5, 1e-6);
+  EXPECT_EQ(p[2], 2);
+  const Vec3 q = unrotate(p, m);
+  EXPECT_NEAR(q[0], 4, 1e-5);
+  EXPECT_NEAR(q[1], 5, 1e-5);
+  EXPECT_EQ(rotate({1, 2, 3}, identity_mat3), (Vec3{1, 2, 3}));
+  EXPECT_EQ(segframe(2, 2, 2, 2), (Mat3{0, -1, 0, 1, 0, 0, 0, 0, 1}));
+}
+
+TEST(GroupBox, BothFormsGiveTheBoxOfAllCorners) {
+  const Box6 box{0, 2, 0, 4, 0, 6};
+  const double c = std::cos(0.5), s = std::sin(0.5);
+  const Mat3 about_z = segframe(0, 0, static_cast<float>(c), static_cast<float>(s));
+  const Mat3 about_x{1, 0, 0, 0, static_cast<float>(c), static_cast<float>(-s), 0, static_cast<float>(s),
+                     static_cast<float>(c)};
+  for (const Mat3& m : {identity_mat3, about_z, about_x}) {
+    Box6 expected{1e9f, -1e9f, 1e9f, -1e9f, 1e9f, -1e9f};
+    for (int k = 0; k < 8; ++k) {
+      const Vec3 p = rotate({box[k & 1], box[2 + ((k >> 1) & 1)], box[4 + ((k >> 2) & 1)]}, m);
+      for (std::size_t i = 0; i < 3; ++i) {
+        expected[2 * i] = std::min(expected[2 * i], p[i]);
+        expected[2 * i + 1] = std::max(expected[2 * i + 1], p[i]);
+      }
+    }
+    for (const auto form : {services::GroupBoxForm::current, services::GroupBoxForm::all_corners}) {
+      services::LibraryProfile profile;
+      profile.group_box = form;
+      services::set_library_profile(profile);
+      EXPECT_EQ(boxframe(box, m), expected);
+    }
+    services::reset_library_profile();
+  }
+}
+
+}  // namespace
+}  // namespace facets
