@@ -5,6 +5,7 @@
 
 #include "facets/facet_test_support.h"
 #include "facets/tool_frame.h"
+#include "geometry/axis_test_support.h"
 
 namespace facets {
 namespace {
@@ -98,6 +99,39 @@ TEST_F(ToolContact, OverAVertexTheSampleRadiusIsTheCornerRadiusWithTheTolerance)
   // The facet tolerance widens the sample.
   setfactol(0.5f);
   EXPECT_NEAR(height(3, 0, 0, 0), vertex_height(3.5f), 1e-5);
+}
+
+// The tool's matrix file carries the part into the tool frame: a shift
+// raises the heights, a quarter turn moves the contacts and turns the
+// normals with them.
+TEST_F(ToolContact, HeightsInTheFrameOfTheToolsMatrixFile) {
+  using geometry::testing_support::inverse_of;
+  using geometry::testing_support::matrix_text;
+  using geometry::testing_support::quarter_turn;
+  using geometry::testing_support::shift;
+  const double a = 20.0 * std::numbers::pi / 180.0;
+  const float t = static_cast<float>(std::tan(a));
+  BaseBuilder b;
+  const int active = b.entity(1.0f);
+  b.group(active, {flat_facet(0, 10, 0, 2, 10)});
+  b.group(active, {{{static_cast<float>(-std::sin(a)), 0, static_cast<float>(std::cos(a))},
+                    {{20, -20, 20 * t}, {60, -20, 60 * t}, {60, 20, 60 * t}, {20, 20, 20 * t}, {20, -20, 20 * t}}}});
+  ASSERT_EQ(load(b), 0);
+
+  configuration_.scratch.write("zone/outil1.mul", matrix_text(shift(0, 0, -5), shift(0, 0, 5)));
+  EXPECT_FLOAT_EQ(height(2, 0, 5, 1), 17.0f);
+
+  const auto turn = quarter_turn(0, 0, 0);  // tool (p, q) is part (-q, p)
+  configuration_.scratch.write("zone/outil2.mul", matrix_text(turn, inverse_of(turn)));
+  initool(2, 0, 2);
+  float z = 0.0f;
+  int err = 0;
+  calvalz(1, -5, 0, z, err);
+  EXPECT_FLOAT_EQ(z, 12.0f);
+  calvalz(5, 1, 0, z, err);
+  EXPECT_EQ(z, no_contact);
+  calvalz(3, -40, 0, z, err);  // over the ramp at part x = 40
+  EXPECT_NEAR(z, 40 * std::tan(a) + 2 / std::cos(a), 2e-4);
 }
 
 TEST_F(ToolContact, NothingTouchedAndDisabledGroups) {
