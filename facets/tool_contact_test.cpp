@@ -167,6 +167,16 @@ TEST_F(ToolContact, SampleOverflowLeavesTheHeightAlone) {
   }
 }
 
+TEST_F(ToolContact, PastNineteenThousandSegmentsEachFacetPausesFirst) {
+  std::vector<TestFacet> facets;
+  for (int k = 0; k < 19003; ++k) facets.push_back(flat_facet(-1, 1, -1, 1, 0.001f * static_cast<float>(k)));
+  BaseBuilder b;
+  b.group(b.entity(1.0f), facets);
+  ASSERT_EQ(load(b), 0);
+  EXPECT_NEAR(height(0.5f, 0, 0, 0), 0.5f + 0.001f * 19002, 1e-4);
+  EXPECT_EQ(console_.bytes(), "Type a blank line to continue\nType a blank line to continue");
+}
+
 TEST_F(ToolContact, NegativeFlatRadiusIsABall) {
   BaseBuilder b;
   b.group(b.entity(1.0f), steep_pyramid());
