@@ -102,24 +102,48 @@ void zprofmax(float x1, float y1, float x2, float y2, float& zmax, float zfloor,
   }
 }
 
-void liftprof(float zfloor, std::vector<Vec3>& pts, int& changed, int swap) {
-  changed = 0;
-  if (pts.empty()) return;
+namespace {
+
+// The common test of the lifters: the no-contact heights set to zfloor, the
+// profile wholly at or below it, the points below `level` raised to it, and
+// then smooth enough (neighbours at most 2 apart, nothing more than 5 above
+// the higher end).
+bool liftable(float zfloor, std::vector<Vec3>& pts, bool to_lower_end) {
+  if (pts.empty()) return false;
   for (Vec3& p : pts)
     if (p[2] < no_contact_limit) p[2] = zfloor;
-  if (std::any_of(pts.begin(), pts.end(), [zfloor](const Vec3& p) { return p[2] > zfloor; })) return;
-  const float end_z = pts.back()[2];
-  for (Vec3& p : pts) p[2] = std::max(p[2], end_z);
+  if (std::any_of(pts.begin(), pts.end(), [zfloor](const Vec3& p) { return p[2] > zfloor; })) return false;
+  const float level = to_lower_end ? std::min(pts.front()[2], pts.back()[2]) : pts.back()[2];
+  for (Vec3& p : pts) p[2] = std::max(p[2], level);
   const float higher_end = std::max(pts.front()[2], pts.back()[2]);
   for (std::size_t i = 0; i < pts.size(); ++i) {
-    if (i > 0 && std::fabs(ext{pts[i][2]} - pts[i - 1][2]) > 2.0f) return;
-    if (ext{pts[i][2]} - higher_end > 5.0f) return;
+    if (i > 0 && std::fabs(ext{pts[i][2]} - pts[i - 1][2]) > 2.0f) return false;
+    if (ext{pts[i][2]} - higher_end > 5.0f) return false;
   }
+  return true;
+}
+
+void lift(Vec3& p, float by) { p[2] = static_cast<float>(ext{p[2]} + by); }
+
+}  // namespace
+
+void liftprof(float zfloor, std::vector<Vec3>& pts, int& changed, int swap) {
+  changed = 0;
+  if (!liftable(zfloor, pts, false)) return;
   for (std::size_t i = 0; i < pts.size(); ++i) {
-    const float lift = i == 0 || i + 1 == pts.size() ? 0.1f : 0.2f;
-    pts[i][2] = static_cast<float>(ext{pts[i][2]} + lift);
+    lift(pts[i], i == 0 || i + 1 == pts.size() ? 0.1f : 0.2f);
     if (swap == 1) std::swap(pts[i][0], pts[i][1]);
   }
+  changed = 1;
+}
+
+void liftprof2(float zfloor, std::vector<Vec3>& pts, int& changed) {
+  changed = 0;
+  if (!liftable(zfloor, pts, true)) return;
+  // From the lower end to the higher one, every point but the first.
+  const bool lower_first = pts.front()[2] <= pts.back()[2];
+  for (std::size_t i = 0; i < pts.size(); ++i)
+    if (i != (lower_first ? 0 : pts.size() - 1)) lift(pts[i], 0.1f);
   changed = 1;
 }
 

@@ -42,4 +42,8 @@ void nearsegs(float r2, std::vector<ContactSample>& samples, std::size_t& keep, 
 // than 2 apart, or a height more than 5 above the higher end).
 void liftprof(float zfloor, std::vector<Vec3>& pts, int& changed, int swap);
 
+// `liftprof2` (no program calls it): the same test, the points below the
+// lower end raised to it, then every point but the lower end lifted 0.1.
+void liftprof2(float zfloor, std::vector<Vec3>& pts, int& changed);
+
 }  // namespace facets

@@ -182,5 +182,13 @@ TEST(LiftProfile, LevelsALowProfileOrRefusesARoughOne) {
   EXPECT_EQ(high[0][2], 5.0f);
 }
 
+TEST(LiftProfile, SecondFormLevelsToTheLowerEnd) {
+  std::vector<Vec3> pts{{0, 0, 3}, {1, 0, 1}, {2, 0, -99999}, {3, 0, 2}};
+  int changed = 0;
+  liftprof2(4, pts, changed);
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(pts, (std::vector<Vec3>{{0, 0, 3.1f}, {1, 0, 2.1f}, {2, 0, 4.1f}, {3, 0, 2}}));
+}
+
 }  // namespace
 }  // namespace facets
