@@ -37,7 +37,9 @@ void zprofile(float x1, float y1, float x2, float y2, float dr, float step, std:
   pts.clear();
   const float re = static_cast<float>(ext{tool_corner_radius()} + dr);
   const float r2 = tool_flat_radius();
-  if (step == 0.0f) step = 1.0f;
+  // A negative step would give no sample at all (and a chunk end removed
+  // from an empty profile): it is taken as 0 is.
+  if (!(step > 0.0f)) step = 1.0f;
   const float w = static_cast<float>(ext{window_steps} * step);
   const ext dx = ext{x2} - x1, dy = ext{y2} - y1;
   const float length = static_cast<float>(std::sqrt(dx * dx + dy * dy));

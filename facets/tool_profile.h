@@ -20,7 +20,7 @@ inline constexpr float chunk_length = 100.0f;
 inline constexpr float window_steps = 10.0f;
 
 // `zprofile`: the profile from (x1, y1) to (x2, y2) with corner radius
-// RT + dr, at a spacing of at most step (0 taken as 1.0), both ends
+// RT + dr, at a spacing of at most step (0 or less taken as 1.0), both ends
 // included and no point repeated; empty when a sample list overflowed. A
 // segment shorter than 0.01 gives its two ends at the height of the first.
 void zprofile(float x1, float y1, float x2, float y2, float dr, float step, std::vector<Vec3>& pts);

@@ -118,6 +118,9 @@ TEST_F(ToolProfile, NothingTouchedGivesTheFloor) {
   zprofile(50, 0, 60, 0, 0, 0, pts);  // step 0 is 1.0
   ASSERT_EQ(pts.size(), 12u);  // 10 pieces of step 1 make 11 intervals
   for (const Vec3& p : pts) EXPECT_EQ(p[2], no_contact);
+  std::vector<Vec3> negative_step;
+  zprofile(50, 0, 60, 0, 0, -2, negative_step);
+  EXPECT_EQ(negative_step, pts);
   float zmax = 0.0f;
   zprofmax(50, 0, 60, 0, zmax, -7.5f, 0, 0, pts);
   EXPECT_EQ(zmax, -7.5f);
