@@ -94,6 +94,17 @@ enum class ZoneTextFill {
   blanks,  // levelpath, levelslice, levelchain, upfinish
 };
 
+// What the contour offset (geometry/contour_offset.h) does when an offset
+// fails: levelcorners gets a status back; the other programs stop with a
+// console message, each group with its own texts. Both stopping forms take
+// the middle point of a sub-piece by index when the loops are trimmed.
+enum class ContourOffsetForm {
+  status,      // levelcorners: the status tells the caller
+  levelorder,  // stops with "no closing contour !" and the like, after the same retries
+  early,       // levelpath, levelslice, levelchain, upfinish: stops with "no closing contour",
+               // and a contour that fails twice is not retried at larger distances
+};
+
 struct LibraryProfile {
   AllocFailureText alloc_failure_text = AllocFailureText::with_size;
   WildcardForm wildcard = WildcardForm::current;
@@ -112,6 +123,7 @@ struct LibraryProfile {
   // number above 1000 by its remainder modulo 10000 (the sub-number goes);
   // the other programs look up the number as given.
   bool safe_z_tool_remainder = false;
+  ContourOffsetForm contour_offset = ContourOffsetForm::status;
 };
 
 const LibraryProfile& library_profile();
