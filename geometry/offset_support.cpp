@@ -103,7 +103,12 @@ void loopchk(int m, int k, std::span<const float> x, std::span<const float> y, i
   if (i < 1 || i > m) return;
   for (int j = std::max(1, i - 1 - k); j <= i - 2; ++j) {
     if (marker_segment(c, j)) continue;
-    if (nearest_on(c.px(i), c.py(i), c.px(j), c.py(j), c.px(j + 1), c.py(j + 1)).d <= loop_gap) {
+    // Only a point that comes back over a segment counts: one just beyond
+    // the end of the segment before it (the next point of an arc) does not.
+    int found = 0;
+    float fx = 0.0f, fy = 0.0f, fz = 0.0f;
+    footseg(found, c.px(i), c.py(i), 0.0f, c.px(j), c.py(j), 0.0f, c.px(j + 1), c.py(j + 1), 0.0f, fx, fy, fz);
+    if (found == 1 && plane_distance(c.px(i), c.py(i), fx, fy) <= loop_gap) {
       flag = 1;
       return;
     }

@@ -25,7 +25,7 @@ void bandhit(int& hit, float d, int n, std::span<const float> x, std::span<const
 
 // flag 1 when point i of the polyline of m points comes back within 0.05
 // of one of the k segments before the one that reaches it, the segments
-// (i - k - 1, i - k) to (i - 2, i - 1).
+// (i - k - 1, i - k) to (i - 2, i - 1): its foot on the segment lies that close.
 void loopchk(int m, int k, std::span<const float> x, std::span<const float> y, int i, int& flag);
 
 // Sorts the first n points by their distance from (x0, y0), nearest first;
