@@ -230,6 +230,10 @@ levelpath::ReductionForm ordering_reduction(float parameter9) {
 
 void order_levels() {
   geometry::JobParameters p = geometry::read_job_parameters();
+  // Should the run stop before it writes them, the corner stage must not
+  // find an earlier job's pieces and window.
+  services::file_delete_f(chain_files::path_record_name);
+  services::file_delete_f(chain_files::window_file_name);
   services::console_list({"   "});
   services::console_list({console_text(166)});
   services::console_list({"   "});
@@ -247,9 +251,6 @@ void order_levels() {
   services::console_list({"      "});
 
   ContourEntries entries(read_reduced_table(), open_reduced_points());
-  // The window of an earlier job must not stand beside this job's pieces
-  // should the run stop before its own window is written.
-  services::file_delete_f(chain_files::window_file_name);
   const int path_unit = services::freeunit();
   int err = 0;
   services::openunf(path_unit, chain_files::path_record_name, 2, err);
