@@ -265,6 +265,11 @@ TEST_F(LevelorderRun, TableWithoutUsableLinesGivesTheEndRecordAndTheStartWindow)
   EXPECT_EQ(r.status, 0);
   EXPECT_FALSE(marker_kept());
   EXPECT_TRUE(path().pieces.empty());
+  // Two table lines reduced, then three levels of which none has a contour.
+  const std::string stars = std::string(30, '*');
+  EXPECT_EQ(r.console, "   \nZ-level ordering of the contours\n   " + scale + "\r " + std::string(15, '*') + "\r\r " +
+                           stars + "\r\n\nContours reduced" + std::string(54, ' ') + "\n      " + scale + "\r " +
+                           stars + "\r\n\n");
   EXPECT_EQ(test_support::file_bytes(tmp("tslcon.sup")).size(), 22u);  // the end record alone
   EXPECT_EQ(window(), chain_files::ContourWindow{});
 }
