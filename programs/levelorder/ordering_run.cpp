@@ -38,18 +38,13 @@ constexpr float no_start = -99999.0f;
   services::program_stop();
 }
 
-std::string console_text(int n) {
+// Console text n, cut after its last non-blank character or, untrimmed,
+// the whole line as the text file holds it.
+std::string console_text(int n, bool trimmed) {
   std::string text(services::message_text_length, ' ');
   int length = 0;
   services::gettextg(n, text, length);
-  return text.substr(0, static_cast<std::size_t>(std::max(length, 0)));
-}
-
-// The line of text n as the file holds it, trailing blanks too.
-std::string console_text_whole(int n) {
-  std::string text(services::message_text_length, ' ');
-  int length = 0;
-  services::gettextg(n, text, length);
+  if (trimmed) text.resize(static_cast<std::size_t>(std::max(length, 0)));
   return text;
 }
 
@@ -235,7 +230,7 @@ void order_levels() {
   services::file_delete_f(chain_files::path_record_name);
   services::file_delete_f(chain_files::window_file_name);
   services::console_list({"   "});
-  services::console_list({console_text(166)});
+  services::console_list({console_text(166, true)});
   services::console_list({"   "});
 
   Settings settings;
@@ -247,7 +242,7 @@ void order_levels() {
     p.value(9) = std::min(p.value(9), 0.05f);
   }
   levelpath::redcont(ordering_reduction(p.value(9)));
-  services::console_list({console_text_whole(42)});
+  services::console_list({console_text(42, false)});
   services::console_list({"      "});
 
   ContourEntries entries(read_reduced_table(), open_reduced_points());
