@@ -258,6 +258,18 @@ TEST_F(LevelorderRun, LongShallowRunSplitsAPieceExceptInThreeDimensionalMode) {
   EXPECT_FALSE(file_exists(tmp("niv2.tmp")));
 }
 
+TEST_F(LevelorderRun, ShallowContoursGiveNoPieceButWidenTheWindow) {
+  write_levels(1);
+  write_contours({{1, 1, {shallow(50, 50), shallow(50, 55), shallow(50, 60)}},
+                  {1, 1, {shallow(80, 50), shallow(90, 50), shallow(90, 40), shallow(80, 40), shallow(80, 50)}}});
+  ASSERT_EQ(run().status, 0);
+  EXPECT_TRUE(path().pieces.empty());
+  EXPECT_EQ(window(), (chain_files::ContourWindow{50, 40, 90, 60, 0}));
+  const auto chains = chain_files::read_level_chain_file(tmp("niv1.tmp"));
+  ASSERT_TRUE(chains.has_value());
+  EXPECT_EQ(chains->chains.size(), 2u);
+}
+
 TEST_F(LevelorderRun, TableWithoutUsableLinesGivesTheEndRecordAndTheStartWindow) {
   write_levels(3);
   write_contours({{1, 1, {steep(1, 1)}}, {2, 0, {steep(1, 1), steep(2, 2)}}});
