@@ -1,7 +1,8 @@
 // The library forms this program links: the current lock protocol, its
 // own 140-parameter job parameter code, the safe-Z lookup that drops the
 // sub-number of a tool above 1000, tool file names with sub-number, the
-// current wildcard matcher and the allocator whose refusal names the size.
+// current wildcard matcher, the allocator whose refusal names the size and
+// the contour offset that stops with its own texts.
 #pragma once
 
 #include <string_view>
@@ -21,6 +22,7 @@ inline const services::LibraryProfile profile = [] {
   p.locks = services::LockForm::current;
   p.job_parameters = services::job_parameters_levelorder;
   p.safe_z_tool_remainder = true;
+  p.contour_offset = services::ContourOffsetForm::levelorder;
   return p;
 }();
 
