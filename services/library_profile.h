@@ -112,6 +112,17 @@ enum class GroupBoxForm {
   all_corners, // levelchain, upfinish: all eight corners always
 };
 
+// What the contour offset (geometry/contour_offset.h) does when an offset
+// fails: levelcorners gets a status back; the other programs stop with a
+// console message, each group with its own texts. Both stopping forms take
+// the middle point of a sub-piece by index when the loops are trimmed.
+enum class ContourOffsetForm {
+  status,      // levelcorners: the status tells the caller
+  levelorder,  // stops with "no closing contour !" and the like, after the same retries
+  early,       // levelpath, levelslice, levelchain, upfinish: stops with "no closing contour",
+               // and a contour that fails twice is not retried at larger distances
+};
+
 struct LibraryProfile {
   AllocFailureText alloc_failure_text = AllocFailureText::with_size;
   WildcardForm wildcard = WildcardForm::current;
@@ -131,6 +142,7 @@ struct LibraryProfile {
   // the other programs look up the number as given.
   bool safe_z_tool_remainder = false;
   MatrixLibrary matrix_library = MatrixLibrary::current;
+  ContourOffsetForm contour_offset = ContourOffsetForm::status;
   GroupBoxForm group_box = GroupBoxForm::current;
 };
 

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "services/io_test_support.h"
+#include <stdexcept>
+
 #include "services/file_units.h"
 #include "services/library_profile.h"
 #include "services/program_stop.h"
@@ -299,6 +301,18 @@ TEST_F(RunProgramHere, StopClosesTheUnitsAndGivesItsStatus) {
   });
   EXPECT_TRUE(ran);
   EXPECT_EQ(status, io_error_status);
+  EXPECT_FALSE(unit_is_open(12));
+  EXPECT_TRUE(inquire_exists(path("erreur.tmp")));
+}
+
+TEST_F(RunProgramHere, UnforeseenFailureEndsAsAStopWithItsText) {
+  testing::ConsoleCapture console;
+  const int status = run_program("probe.cpp", {}, [&] {
+    open_unit({.unit = 12, .name = path("out.unf"), .form = Form::unformatted});
+    throw std::out_of_range("parameter index 141");
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(console.bytes(), "Program error: parameter index 141\n" + stop_line);
   EXPECT_FALSE(unit_is_open(12));
   EXPECT_TRUE(inquire_exists(path("erreur.tmp")));
 }

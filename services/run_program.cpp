@@ -1,5 +1,9 @@
 #include "services/run_program.h"
 
+#include <exception>
+#include <string_view>
+
+#include "services/console.h"
 #include "services/file_units.h"
 #include "services/program_stop.h"
 #include "services/run_frame.h"
@@ -17,6 +21,17 @@ int run_program(std::string_view ident, const LibraryProfile& profile, const std
   } catch (const RunStop& stop) {
     close_all_units();
     return stop.status;
+  } catch (const std::exception& error) {
+    // A failure the computation has no message of its own for (a table
+    // index out of range, memory refused) still ends as a failed run: its
+    // text, the stop line, the run marker kept.
+    console_list({"Program error: ", std::string_view(error.what())});
+    try {
+      program_stop();
+    } catch (const RunStop& stop) {
+      close_all_units();
+      return stop.status;
+    }
   }
 }
 

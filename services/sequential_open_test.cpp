@@ -208,5 +208,22 @@ TEST_F(SequentialOpen, OpenunfNewAndOld) {
   EXPECT_FALSE(unit_is_open(8));
 }
 
+// An unformatted open has no failure branch: it ends the run with the
+// run-time error line, status 2.
+TEST_F(SequentialOpen, OpenunfThatCannotCreateEndsTheRun) {
+  ConsoleCapture console;
+  int err = -1;
+  try {
+    openunf(8, "$TMP/no/such/dir/u.unf", 2, err);
+    ADD_FAILURE() << "no stop";
+  } catch (const RunStop& stop) {
+    EXPECT_EQ(stop.status, io_error_status);
+  }
+  const std::string bytes = console.bytes();
+  EXPECT_EQ(bytes.rfind("Run-time error: open on unit 8, file \"" + path("no/such/dir/u.unf") + "\"", 0), 0u) << bytes;
+  EXPECT_EQ(bytes.find('\n'), bytes.size() - 1) << bytes;
+  EXPECT_FALSE(unit_is_open(8));
+}
+
 }  // namespace
 }  // namespace services

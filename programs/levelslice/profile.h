@@ -2,8 +2,8 @@
 // without the zero byte), the early wildcard matcher, the allocator whose
 // refusal names no size, the early configuration loader, tool file names
 // with sub-number, its own job parameter code, data-base text reads that
-// fill with blanks, and the safe-Z lookup that drops the sub-number of a
-// tool above 1000.
+// fill with blanks, the safe-Z lookup that drops the sub-number of a
+// tool above 1000, and the contour offset that stops the run when it fails.
 #pragma once
 
 #include <string_view>
@@ -27,6 +27,7 @@ inline const services::LibraryProfile profile = [] {
   p.job_parameters = services::job_parameters_levelslice;
   p.zone_text_fill = services::ZoneTextFill::blanks;
   p.safe_z_tool_remainder = true;
+  p.contour_offset = services::ContourOffsetForm::early;
   return p;
 }();
 

@@ -21,6 +21,8 @@ namespace {
 constexpr int text_lines = 400;
 std::string console_text(int n) {
   if (n == 68) return "Z-level slicing of the section profiles";
+  if (n == 166) return "Z-level ordering of the contours";
+  if (n == 42) return "Contours reduced";
   return "text " + std::to_string(n);
 }
 std::string label_text(int n) { return "label " + std::to_string(n); }
