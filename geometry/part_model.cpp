@@ -126,6 +126,15 @@ int load_base(int unit, const std::string& path) {
   return status::ok;
 }
 
+// The record number of fields 10 and 12; a pair that holds none is a
+// read error of a corrupt model.
+int decoded_pair(const PartRecord& rec, int& err) {
+  std::int32_t n = 0;
+  pairtoi(rec[entity_field::usis_start - 1], rec[entity_field::usis_low - 1], n);
+  if (n < 0) err = status::read_error;
+  return n;
+}
+
 void get_integer_field(int id, int k, int& value, int& err) {
   float real = 0.0f;
   base_get_field(id, k, value, real, err);
@@ -264,7 +273,7 @@ void base_get_field(int id, int k, int& value, float& real, int& err) {
   readpartrec(id, rec, err);
   if (err != status::ok) return;
   if (k == entity_field::usis_start) {
-    pairtoi(rec[entity_field::usis_start - 1], rec[entity_field::usis_low - 1], value);
+    value = decoded_pair(rec, err);
     real = 0.0f;
     return;
   }
@@ -301,7 +310,7 @@ void base_get_header(int k, int& value, int& err) {
   readpartrec(1, rec, err);
   if (err != status::ok) return;
   if (k == entity_field::usis_start) {
-    pairtoi(rec[entity_field::usis_start - 1], rec[entity_field::usis_low - 1], value);
+    value = decoded_pair(rec, err);
     return;
   }
   const auto n = nearest(rec[static_cast<std::size_t>(k - 1)]);

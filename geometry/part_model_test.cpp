@@ -150,9 +150,12 @@ TEST_F(PartZone, FieldsAndRecordsOutsideTheRecordAreRefused) {
 TEST_F(PartZone, IntegerFieldThatHoldsNoIntegerIsAReadError) {
   Record entity = Entity{.value = 1e20f}.record();
   entity[2] = nan;
+  entity[9] = -1e20f;  // a pair beyond 32 bits
   write_model({entity});
   int value = 0, err = 0;
   base_get_status(10, value, err);
+  EXPECT_EQ(err, status::read_error);
+  base_get_usis(10, value, err);
   EXPECT_EQ(err, status::read_error);
   float real = 0.0f;
   base_get_value(10, real, err);  // a large entity value is no fault
