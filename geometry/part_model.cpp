@@ -385,7 +385,6 @@ void pairtoi(float a, float b, std::int32_t& n) {
 
 void reset_part_model() {
   base_close_all();
-  for (int kind = first_kind; kind <= dim_kind; ++kind) subfile(kind) = {};
   state() = {};
   box_reset();
 }
