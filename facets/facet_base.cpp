@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "facets/facet_pause.h"
-#include "facets/part_model_seam.h"
+#include "geometry/part_model.h"
 #include "records/record_values.h"
 #include "records/typed_file.h"
 #include "services/console.h"
@@ -24,18 +24,18 @@ using GroupRecord = std::array<float, 15>;
 // groups of one entity reads it once.
 struct EntityMemo {
   int entity = 0;
-  PartRecord rec{};  // zeros until a record is read: entity 0 counts as disabled
+  geometry::PartRecord rec{};  // zeros until a record is read: entity 0 counts as disabled
 
   bool active(int id) {
     if (id != entity) {
       entity = id;
       int err = 0;
-      part_entity_record(id, rec, err);
+      geometry::readpartrec(id, rec, err);
       // An entity the part model cannot give is not known to be active; its
       // groups go, rather than taking the status of the entity read before.
       if (err != 0) rec.fill(0.0f);
     }
-    return rec[2] == 1.0f;
+    return rec[geometry::entity_field::status - 1] == 1.0f;
   }
 };
 
@@ -73,8 +73,8 @@ int read_group_record(FacetBase& b, int g, GroupRecord& rec) {
 // Word numbers: plain reals, or integer pairs when either is negative.
 void decode_words(const GroupRecord& rec, int& first, int& end) {
   if (rec[0] < 0.0f || rec[1] < 0.0f) {
-    first = part_pair_to_int(rec[0], rec[11]);
-    end = part_pair_to_int(rec[1], rec[12]);
+    geometry::pairtoi(rec[0], rec[11], first);
+    geometry::pairtoi(rec[1], rec[12], end);
   } else {
     first = services::try_real_to_int<int>(rec[0]).value_or(-1);
     end = services::try_real_to_int<int>(rec[1]).value_or(-1);
@@ -230,7 +230,6 @@ void reset_facet_base() {
   FacetBase& b = base();
   close_units(b);
   b = FacetBase{};
-  reset_part_model_seam();
 }
 
 }  // namespace facets

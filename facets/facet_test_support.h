@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "facets/facet_base.h"
-#include "facets/part_model_seam.h"
 #include "facets/tool_contact.h"
 #include "geometry/axis_systems.h"
+#include "geometry/part_model.h"
 #include "records/test_images.h"
 #include "records/typed_file.h"
 #include "records/zone_base.h"
@@ -35,6 +35,7 @@ inline void reset_facet_state() {
   records::reset_record_units();
   records::reset_zone_base();
   geometry::reset_axis_systems();
+  geometry::reset_part_model();
   services::reset_job_units();
   services::reset_lock_files();
   services::reset_temp_directory();
