@@ -6,6 +6,7 @@
 #include "facets/facet_test_support.h"
 #include "facets/tool_frame.h"
 #include "geometry/axis_test_support.h"
+#include "records/zone_images.h"
 
 namespace facets {
 namespace {
@@ -132,6 +133,25 @@ TEST_F(ToolContact, HeightsInTheFrameOfTheToolsMatrixFile) {
   EXPECT_EQ(z, no_contact);
   calvalz(3, -40, 0, z, err);  // over the ramp at part x = 40
   EXPECT_NEAR(z, 40 * std::tan(a) + 2 / std::cos(a), 2e-4);
+}
+
+// With a part scale the tool frame holds the part scaled, the group
+// offsets are scaled alike and the normals stay unit vectors.
+TEST_F(ToolContact, PartScaleScalesTheFrameAndTheOffsets) {
+  using geometry::testing_support::identity;
+  using geometry::testing_support::matrix_text;
+  records::testing::CodedImage zone;
+  zone.real("EC", 2.0f);
+  records::testing::write_bytes(zone_ + "/zone.inf", zone.bytes());
+  BaseBuilder b;
+  b.group(b.entity(1.0f), {flat_facet(-10, 10, -10, 10, 10)}, 0.5f);
+  ASSERT_EQ(load(b), 0);
+  FacetGroup group;
+  getgroup(2, group);
+  EXPECT_EQ(group.offset, 1.0f);
+  configuration_.scratch.write("zone/outil1.mul", matrix_text(identity(), identity()));
+  EXPECT_FLOAT_EQ(height(3, 0, 15, 0), 24.0f);
+  EXPECT_EQ(height(3, 0, 25, 0), no_contact);
 }
 
 TEST_F(ToolContact, NothingTouchedAndDisabledGroups) {
