@@ -284,6 +284,23 @@ TEST_F(LevelorderRun, BackslashBeforeNInTheTextPathIsASeparator) {
   EXPECT_EQ(r.console.substr(0, start.size()), start) << r.console;
 }
 
+// A contour that no search can reach (farther than the search starts
+// from, or not a number) would leave its level open for ever.
+TEST_F(LevelorderRun, ContourOutOfReachStopsTheRun) {
+  for (const float x : {20000000.0f, std::nanf("")}) {
+    SCOPED_TRACE(x);
+    std::filesystem::remove(tmp("erreur.tmp"));
+    write_levels(2);
+    write_contours({{2, 1, {steep(x, 0), steep(x, 5)}}});
+    const auto r = run();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(marker_kept());
+    EXPECT_NE(r.console.find("Level 2: contour out of reach in tsdcon.res\n" + stop_line), std::string::npos)
+        << r.console;
+    EXPECT_FALSE(file_exists(tmp("tslcon.dim")));
+  }
+}
+
 TEST_F(LevelorderRun, LongShallowRunSplitsAPieceExceptInThreeDimensionalMode) {
   write_levels(2);
   // G is the tool radius, 4: a shallow stretch of 10 ends the piece.

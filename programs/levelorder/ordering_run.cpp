@@ -135,8 +135,11 @@ class Ordering {
       const float z = level_z(*level);
       open_chain_file(*level);
       LevelChains chains = gather(*level);
-      if (!chains.points.empty())
-        curve(chains, z, settings_.d, {path_unit_, chain_unit_, facets::move_kind::cut, settings_.gap}, pieces_);
+      // The search reaches no farther than it starts from; a contour
+      // beyond that, or at no number, would leave its level open for ever.
+      if (chains.points.empty())
+        stop_with("Level " + std::to_string(*level) + ": contour out of reach in tsdcon.res");
+      curve(chains, z, settings_.d, {path_unit_, chain_unit_, facets::move_kind::cut, settings_.gap}, pieces_);
       services::progress_bar(levels_.nlast, std::max(*level, 1));
     }
     if (chain_unit_ != 0) services::close_unit(chain_unit_);
