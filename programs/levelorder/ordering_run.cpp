@@ -23,12 +23,13 @@
 #include "services/run_frame.h"
 #include "services/sequential_open.h"
 #include "services/text_helpers.h"
+#include "services/real_arithmetic.h"
 
 namespace levelorder {
 namespace {
 
 using chain_files::StoredPoint;
-using ext = double;
+using services::ext;
 
 constexpr std::size_t path_size = 200;
 constexpr float no_start = -99999.0f;
