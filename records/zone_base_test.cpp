@@ -190,6 +190,25 @@ TEST(ZoneRecords, AReadCutsTheTextToTheBuffer) {
   }
 }
 
+TEST(ZoneRecords, TypesOutsideTheTableAreRefused) {
+  ZoneScratch zone;
+  for (const int type : {-1, 14, 200}) {
+    SCOPED_TRACE(type);
+    int n = 0;
+    zone_write_int(type, n, 5);
+    EXPECT_EQ(n, status::mismatch);
+    n = 0;
+    zone_write_string(type, n, "text");
+    EXPECT_EQ(n, status::mismatch);
+  }
+  CodedImage().text("PJ", "a", 'X').write(zone.path("zone.inf"));
+  int room = 4;
+  int n = 0;
+  zone_find_room(-5, room, n, 0);  // no type: no record qualifies
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(room, 4);
+}
+
 TEST(ZoneKeys, KeysShareCodesByTheirLastTwoDigits) {
   ZoneScratch zone;
   int n = 0;
