@@ -103,6 +103,21 @@ TEST(ZoneMemory, RoomsAndBufferLimits) {
   EXPECT_EQ(n, 3);
 }
 
+TEST(ZoneMemory, AnEmptyTextIntoAnEmptyBufferWritesNothing) {
+  ZoneScratch zone;
+  CodedImage().text("PJ", "").write(zone.path("zone.inf"));
+  int status = 0;
+  zone_mem_open(status);
+  ASSERT_EQ(status, 0);
+  std::vector<char> text(4, 'q');
+  int n = 0;
+  EXPECT_EQ(zone_mem_read_key(n, 101, std::span<char>(text.data(), 0)), 0);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(std::string(text.begin(), text.end()), "qqqq");
+  zone_mem_close(status);
+  EXPECT_EQ(status, 0);
+}
+
 TEST(JournalMemory, TheTableFollowsTheTool) {
   ZoneScratch zone;
   CodedImage().text("41", testing::safe_z_text("5.0")).write(zone.path("outil5.inf"));
