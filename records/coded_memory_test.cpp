@@ -67,6 +67,32 @@ TEST(ZoneMemory, EntriesWrittenAfterAFullDeleteSurvive) {
   }
 }
 
+// Every acquisition of a lock reports its end to the lock callback once.
+int count_locks(void* count, const char*, int) {
+  ++*static_cast<int*>(count);
+  return 0;
+}
+
+TEST(ZoneMemory, TheWriteBackHoldsTheLockTakenAtTheOpen) {
+  ZoneScratch zone;
+  CodedImage().text("31", "old gap").write(zone.path("zone.inf"));
+  int status = 0;
+  zone_mem_open(status);
+  ASSERT_EQ(status, 0);
+  int n = 1;
+  zone_write_key_text(n, zone_gap_key, "new gap");
+  n = 0;
+  zone_write_key_text(n, 45, "added");
+  int acquired = 0;
+  services::lock_set_callback(count_locks, &acquired);
+  zone_mem_close(status);
+  services::lock_set_callback(nullptr, nullptr);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(acquired, 0);  // no gap in which another process could take the data base
+  EXPECT_FALSE(zone.exists("zone.lck"));
+  EXPECT_EQ(gap_texts(), std::vector<std::string>{"new gap"});
+}
+
 TEST(ZoneMemory, RoomsAndBufferLimits) {
   ZoneScratch zone;
   CodedImage().text("31", "short", 'X').text("PJ", std::string(70, 'p')).write(zone.path("zone.inf"));
