@@ -46,6 +46,37 @@ TEST(ZoneMemory, ChangesGoBackToTheFileAtClose) {
   EXPECT_EQ(testing::c_text(text), "added");
 }
 
+TEST(ZoneMemory, AStoreKeepsServingFromTheTable) {
+  ZoneScratch zone;
+  CodedImage().text("31", "old gap").text("PJ", "job", 'X').write(zone.path("zone.inf"));
+  int status = 0;
+  zone_mem_open(status);
+  ASSERT_EQ(status, 0);
+  int n = 0;
+  zone_write_key_text(n, 45, "added");
+  EXPECT_EQ(n, 3);
+  n = 1;
+  zone_delete_key(n, zone_gap_key);
+  zone_mem_store(status);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(zone.exists("zone.lck"));  // memory mode still holds the data base
+  std::vector<char> text(80);
+  n = 0;
+  zone_read_key(n, 45, text);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(testing::c_text(text), "added");
+  n = 0;
+  zone_read_key(n, zone_gap_key, text);
+  EXPECT_EQ(n, status::not_found);
+  zone_mem_close(status);
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(zone.exists("zone.lck"));
+  EXPECT_EQ(gap_texts(), std::vector<std::string>{});
+  n = 0;
+  zone_read_key(n, 45, text);
+  EXPECT_EQ(n, 3);
+}
+
 TEST(ZoneMemory, EntriesWrittenAfterAFullDeleteSurvive) {
   for (const bool whole_file : {true, false}) {
     SCOPED_TRACE(whole_file);
