@@ -204,8 +204,13 @@ TEST(ZoneRecords, TypesOutsideTheTableAreRefused) {
     EXPECT_EQ(n, status::mismatch);
   }
   CodedImage().text("PJ", "a", 'X').write(zone.path("zone.inf"));
+  const auto before = read_bytes(zone.path("zone.inf"));
+  int n = -1;
+  zone_write_string(14, n, "text");
+  EXPECT_EQ(n, status::mismatch);
+  EXPECT_EQ(read_bytes(zone.path("zone.inf")), before);  // the deleted record stays free for reuse
   int room = 4;
-  int n = 0;
+  n = 0;
   zone_find_room(-5, room, n, 0);  // no type: no record qualifies
   EXPECT_EQ(n, 0);
   EXPECT_EQ(room, 4);
