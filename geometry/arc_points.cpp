@@ -7,13 +7,14 @@
 #include "geometry/plane_geometry.h"
 #include "geometry/space_geometry.h"
 #include "services/real_loop.h"
+#include "services/real_arithmetic.h"
 
 namespace geometry {
 namespace {
 
-using ext = double;
+using services::ext;
 
-float stored(ext value) { return static_cast<float>(value); }
+using services::stored;
 
 constexpr float full_turn = 6.2831855f;
 constexpr float least_length = 1.0e-7f;

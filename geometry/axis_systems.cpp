@@ -8,12 +8,13 @@
 #include "services/directories.h"
 #include "services/message_handlers.h"
 #include "services/status.h"
+#include "services/real_arithmetic.h"
 
 namespace geometry {
 namespace {
 
 namespace status = services::status;
-using ext = double;
+using services::ext;
 
 constexpr std::size_t machine_path_size = 128;
 

@@ -3,11 +3,12 @@
 #include <cmath>
 
 #include "geometry/axis_systems.h"
+#include "services/real_arithmetic.h"
 
 namespace geometry {
 namespace {
 
-using ext = double;
+using services::ext;
 
 constexpr float tilt_height = 10.0f;
 constexpr float tilt_tolerance = 0.001f;

@@ -6,13 +6,14 @@
 #include "geometry/marker.h"
 #include "geometry/plane_geometry.h"
 #include "geometry/space_geometry.h"
+#include "services/real_arithmetic.h"
 
 namespace geometry {
 namespace {
 
-using ext = double;
+using services::ext;
 
-float stored(ext value) { return static_cast<float>(value); }
+using services::stored;
 
 // Two circles still meet when they miss each other by less than this.
 constexpr float touch = 1.0e-5f;

@@ -10,13 +10,14 @@
 #include "geometry/plane_geometry.h"
 #include "geometry/plane_points.h"
 #include "geometry/space_geometry.h"
+#include "services/real_arithmetic.h"
 
 namespace geometry {
 namespace {
 
-using ext = double;
+using services::ext;
 
-float stored(ext value) { return static_cast<float>(value); }
+using services::stored;
 
 // Ends of a contour closer than this are joined; farther, it is open.
 constexpr float closing_gap = 0.2f;

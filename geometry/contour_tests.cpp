@@ -7,13 +7,14 @@
 #include "geometry/plane_geometry.h"
 #include "geometry/plane_points.h"
 #include "geometry/space_geometry.h"
+#include "services/real_arithmetic.h"
 
 namespace geometry {
 namespace {
 
-using ext = double;
+using services::ext;
 
-float stored(ext value) { return static_cast<float>(value); }
+using services::stored;
 
 // A test point this close to a vertex in x is moved off it by as much.
 constexpr float vertex_clearance = 0.001f;

@@ -14,13 +14,14 @@
 #include "services/console.h"
 #include "services/program_stop.h"
 #include "services/real_loop.h"
+#include "services/real_arithmetic.h"
 
 namespace geometry {
 namespace {
 
-using ext = double;
+using services::ext;
 
-float stored(ext value) { return static_cast<float>(value); }
+using services::stored;
 
 constexpr int most_points = 5000;
 // The reduced copy is searched against every grid point, so it is thinned

@@ -6,11 +6,12 @@
 
 #include "services/library_profile.h"
 #include "services/units.h"
+#include "services/real_arithmetic.h"
 
 namespace geometry {
 namespace {
 
-using ext = double;
+using services::ext;
 
 constexpr int gap_parameter = 10;
 

@@ -12,13 +12,14 @@
 #include "geometry/offset_support.h"
 #include "geometry/plane_geometry.h"
 #include "geometry/plane_points.h"
+#include "services/real_arithmetic.h"
 
 namespace geometry {
 namespace {
 
-using ext = double;
+using services::ext;
 
-float stored(ext value) { return static_cast<float>(value); }
+using services::stored;
 
 constexpr float orientation_sample = 0.2f;
 // Ends of sub-pieces this close (in x and in y) are one point of a loop.

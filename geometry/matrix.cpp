@@ -5,11 +5,12 @@
 
 #include "services/library_profile.h"
 #include "services/message_handlers.h"
+#include "services/real_arithmetic.h"
 
 namespace geometry {
 namespace {
 
-using ext = double;  // the precision in which sums are taken
+using services::ext;
 
 // The tolerance is a 64-bit constant: the comparisons take 64-bit reals.
 constexpr ext tolerance = 1e-6;

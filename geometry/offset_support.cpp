@@ -9,13 +9,14 @@
 #include "geometry/plane_points.h"
 #include "geometry/polyline_reduction.h"
 #include "geometry/space_geometry.h"
+#include "services/real_arithmetic.h"
 
 namespace geometry {
 namespace {
 
-using ext = double;
+using services::ext;
 
-float stored(ext value) { return static_cast<float>(value); }
+using services::stored;
 
 constexpr float tolerance_share = 1.2f;
 constexpr float band_margin = 0.02f;

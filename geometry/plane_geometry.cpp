@@ -6,13 +6,14 @@
 #include "geometry/marker.h"
 #include "geometry/space_geometry.h"
 #include "services/real_to_int.h"
+#include "services/real_arithmetic.h"
 
 namespace geometry {
 namespace {
 
-using ext = double;
+using services::ext;
 
-float stored(ext value) { return static_cast<float>(value); }
+using services::stored;
 
 // Within e two ends are one point, two lines parallel.
 constexpr float coincidence = 1.0e-7f;

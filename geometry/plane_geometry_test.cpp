@@ -37,6 +37,11 @@ TEST(PlaneGeometry, SegmentsCrossingWithinTheirEndsAndTheMargin) {
       {"far from the origin", {{1.0e6f, 2.0e6f}, {1.0e6f + 2, 2.0e6f + 2}}, {{1.0e6f, 2.0e6f + 2}, {1.0e6f + 2, 2.0e6f}},
        1, {1.0e6f + 1, 2.0e6f + 1}},
       {"negative side", {{-6, -1}, {-2, -5}}, {{-6, -5}, {-2, -1}}, 1, {-4, -3}},
+      // Beyond the integers the origin stays where it is; double still holds the products.
+      {"beyond the integers", {{3.0e9f, 3.0e9f}, {3.0e9f + 2048, 3.0e9f + 2048}},
+       {{3.0e9f, 3.0e9f + 2048}, {3.0e9f + 2048, 3.0e9f}}, 1, {3.0e9f + 1024, 3.0e9f + 1024}},
+      {"beyond the integers, negative", {{-3.0e9f, -3.0e9f}, {-3.0e9f + 2048, -3.0e9f + 2048}},
+       {{-3.0e9f, -3.0e9f + 2048}, {-3.0e9f + 2048, -3.0e9f}}, 1, {-3.0e9f + 1024, -3.0e9f + 1024}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -6,13 +6,14 @@
 #include "geometry/marker.h"
 #include "geometry/space_geometry.h"
 #include "services/run_frame.h"
+#include "services/real_arithmetic.h"
 
 namespace geometry {
 namespace {
 
-using ext = double;
+using services::ext;
 
-float stored(ext value) { return static_cast<float>(value); }
+using services::stored;
 
 constexpr float least_angle = 0.0001f;
 // Removed vertices in a row may add up to this many radians of half-angles

@@ -9,13 +9,14 @@
 #include "services/console.h"
 #include "services/program_stop.h"
 #include "services/real_loop.h"
+#include "services/real_arithmetic.h"
 
 namespace geometry {
 namespace {
 
-using ext = double;
+using services::ext;
 
-float stored(ext value) { return static_cast<float>(value); }
+using services::stored;
 
 constexpr float no_link = 99999.0f;
 constexpr float least_step = 0.2f;

@@ -13,13 +13,14 @@
 #include "geometry/plane_geometry.h"
 #include "geometry/plane_points.h"
 #include "geometry/space_geometry.h"
+#include "services/real_arithmetic.h"
 
 namespace geometry {
 namespace {
 
-using ext = double;
+using services::ext;
 
-float stored(ext value) { return static_cast<float>(value); }
+using services::stored;
 
 // Chord deviation of the arcs at the corners; also the margin by which a
 // point may lie inside the offset distance and still count as on it.

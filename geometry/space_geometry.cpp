@@ -5,15 +5,16 @@
 
 #include "geometry/marker.h"
 #include "services/real_to_int.h"
+#include "services/real_arithmetic.h"
 
 namespace geometry {
 namespace {
 
-using ext = double;
+using services::ext;
 
 constexpr int most_parts = 1000;
 
-float stored(ext value) { return static_cast<float>(value); }
+using services::stored;
 
 struct Vector {
   ext x, y, z;

@@ -6,11 +6,12 @@
 
 #include "services/file_search.h"
 #include "services/file_units.h"
+#include "services/real_arithmetic.h"
 
 namespace geometry {
 namespace {
 
-using ext = double;
+using services::ext;
 using Rows = std::array<std::array<float, 3>, 3>;  // rows[i][j] is M(i + 1, j + 1)
 
 constexpr std::size_t name_size = 128;

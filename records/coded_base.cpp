@@ -222,6 +222,7 @@ ValueKind CodedBase::kind_of_type(int type) const {
 
 std::array<char, 2> CodedBase::code_of_type(int type) const {
   if (type == layout_.slot_type) return slot_;
+  if (type < 0 || type > layout_.slot_type) return {'?', '?'};
   const std::string_view code = layout_.types[static_cast<std::size_t>(type)].code;
   return {code[0], code[1]};
 }
@@ -423,10 +424,11 @@ void CodedBase::find_room(int key, int& room, int& n, bool reserve) {
   int r = n + 1;
   n = 0;
   const int wanted = room;
-  int status = status::ok;
-  if (!open(status)) return;
   const int slot = layout_.slot_type;
   const int t = key > 100 && key <= 100 + slot ? key - 100 : key < slot ? key : slot;
+  if (t < 0) return;  // a key below 0 names no type: no record qualifies
+  int status = status::ok;
+  if (!open(status)) return;
   const std::string_view signature = layout_.types[static_cast<std::size_t>(t)].signature;
   const bool any = key == 0 || key == 100;
   const std::int32_t count = header_int(*current_unit().descriptor, header_record_count);

@@ -246,7 +246,7 @@ int CodedBase::mem_read_key(int& n, int key, std::span<char> buffer) {
       std::printf("(%s : WF_TOOLONG) nbcar = %d, chaine_len = %d\n", layout_.memory_name,
                   static_cast<int>(e.value.text.size()), static_cast<int>(buffer.size()));
     failure = status::too_long;
-  } else {
+  } else if (!buffer.empty()) {
     // A text that fills the buffer exactly comes back as the file read
     // gives it: cut by one character, so that it ends with its zero byte.
     length = static_cast<int>(std::min(e.value.text.size(), buffer.size() - 1));

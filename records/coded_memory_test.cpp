@@ -46,6 +46,37 @@ TEST(ZoneMemory, ChangesGoBackToTheFileAtClose) {
   EXPECT_EQ(testing::c_text(text), "added");
 }
 
+TEST(ZoneMemory, AStoreKeepsServingFromTheTable) {
+  ZoneScratch zone;
+  CodedImage().text("31", "old gap").text("PJ", "job", 'X').write(zone.path("zone.inf"));
+  int status = 0;
+  zone_mem_open(status);
+  ASSERT_EQ(status, 0);
+  int n = 0;
+  zone_write_key_text(n, 45, "added");
+  EXPECT_EQ(n, 3);
+  n = 1;
+  zone_delete_key(n, zone_gap_key);
+  zone_mem_store(status);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(zone.exists("zone.lck"));  // memory mode still holds the data base
+  std::vector<char> text(80);
+  n = 0;
+  zone_read_key(n, 45, text);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(testing::c_text(text), "added");
+  n = 0;
+  zone_read_key(n, zone_gap_key, text);
+  EXPECT_EQ(n, status::not_found);
+  zone_mem_close(status);
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(zone.exists("zone.lck"));
+  EXPECT_EQ(gap_texts(), std::vector<std::string>{});
+  n = 0;
+  zone_read_key(n, 45, text);
+  EXPECT_EQ(n, 3);
+}
+
 TEST(ZoneMemory, EntriesWrittenAfterAFullDeleteSurvive) {
   for (const bool whole_file : {true, false}) {
     SCOPED_TRACE(whole_file);
@@ -65,6 +96,32 @@ TEST(ZoneMemory, EntriesWrittenAfterAFullDeleteSurvive) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(gap_texts(), std::vector<std::string>{"kept"});
   }
+}
+
+// Every acquisition of a lock reports its end to the lock callback once.
+int count_locks(void* count, const char*, int) {
+  ++*static_cast<int*>(count);
+  return 0;
+}
+
+TEST(ZoneMemory, TheWriteBackHoldsTheLockTakenAtTheOpen) {
+  ZoneScratch zone;
+  CodedImage().text("31", "old gap").write(zone.path("zone.inf"));
+  int status = 0;
+  zone_mem_open(status);
+  ASSERT_EQ(status, 0);
+  int n = 1;
+  zone_write_key_text(n, zone_gap_key, "new gap");
+  n = 0;
+  zone_write_key_text(n, 45, "added");
+  int acquired = 0;
+  services::lock_set_callback(count_locks, &acquired);
+  zone_mem_close(status);
+  services::lock_set_callback(nullptr, nullptr);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(acquired, 0);  // no gap in which another process could take the data base
+  EXPECT_FALSE(zone.exists("zone.lck"));
+  EXPECT_EQ(gap_texts(), std::vector<std::string>{"new gap"});
 }
 
 TEST(ZoneMemory, RoomsAndBufferLimits) {
@@ -101,6 +158,21 @@ TEST(ZoneMemory, RoomsAndBufferLimits) {
   n = 2;
   zone_pj_read(n, text);
   EXPECT_EQ(n, 3);
+}
+
+TEST(ZoneMemory, AnEmptyTextIntoAnEmptyBufferWritesNothing) {
+  ZoneScratch zone;
+  CodedImage().text("PJ", "").write(zone.path("zone.inf"));
+  int status = 0;
+  zone_mem_open(status);
+  ASSERT_EQ(status, 0);
+  std::vector<char> text(4, 'q');
+  int n = 0;
+  EXPECT_EQ(zone_mem_read_key(n, 101, std::span<char>(text.data(), 0)), 0);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(std::string(text.begin(), text.end()), "qqqq");
+  zone_mem_close(status);
+  EXPECT_EQ(status, 0);
 }
 
 TEST(JournalMemory, TheTableFollowsTheTool) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -190,6 +192,30 @@ TEST(ZoneRecords, AReadCutsTheTextToTheBuffer) {
   }
 }
 
+TEST(ZoneRecords, TypesOutsideTheTableAreRefused) {
+  ZoneScratch zone;
+  for (const int type : {-1, 14, 200}) {
+    SCOPED_TRACE(type);
+    int n = 0;
+    zone_write_int(type, n, 5);
+    EXPECT_EQ(n, status::mismatch);
+    n = 0;
+    zone_write_string(type, n, "text");
+    EXPECT_EQ(n, status::mismatch);
+  }
+  CodedImage().text("PJ", "a", 'X').write(zone.path("zone.inf"));
+  const auto before = read_bytes(zone.path("zone.inf"));
+  int n = -1;
+  zone_write_string(14, n, "text");
+  EXPECT_EQ(n, status::mismatch);
+  EXPECT_EQ(read_bytes(zone.path("zone.inf")), before);  // the deleted record stays free for reuse
+  int room = 4;
+  n = 0;
+  zone_find_room(-5, room, n, 0);  // no type: no record qualifies
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(room, 4);
+}
+
 TEST(ZoneKeys, KeysShareCodesByTheirLastTwoDigits) {
   ZoneScratch zone;
   int n = 0;
@@ -333,23 +359,58 @@ TEST(ZoneOpen, AFailedOpenClosesNothing) {
   EXPECT_EQ(status, status::not_open);
 }
 
+// Every acquisition of a lock reports its end to the lock callback once.
+int count_locks(void* count, const char*, int) {
+  ++*static_cast<int*>(count);
+  return 0;
+}
+
 TEST(ZoneOpen, KeepOpenReopensWhenTheLockIsTakenAway) {
   ZoneScratch zone;
   int status = 0;
   zone_open_keep(status);
   ASSERT_EQ(status, 0);
   EXPECT_TRUE(zone.exists("zone.lck"));
+  int acquired = 0;
+  services::lock_set_callback(count_locks, &acquired);
   int n = 0;
   zone_pj_write(n, "one");
   zone_pj_write(n = 0, "two");
+  EXPECT_EQ(acquired, 0);
   EXPECT_TRUE(zone.exists("zone.lck"));
   std::filesystem::remove(zone.path("zone.lck"));
   n = 0;
   zone_pj_write(n, "three");
   EXPECT_EQ(n, 3);
+  EXPECT_EQ(acquired, 1);
+  services::lock_set_callback(nullptr, nullptr);
   EXPECT_TRUE(zone.exists("zone.lck"));
   zone_close_keep(status);
   EXPECT_FALSE(zone.exists("zone.lck"));
+}
+
+TEST(ZoneOpen, TheExitHandlerClosesAKeptDataBaseAndItsLock) {
+  ZoneScratch zone;
+  std::fflush(nullptr);  // the child's exit flushes nothing of ours twice
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int status = 0;
+    zone_open_keep(status);
+    int n = 0;
+    zone_pj_write(n, "kept");
+    std::exit(status == 0 && n == 1 ? 0 : 1);
+  }
+  int wait_status = 0;
+  ::waitpid(child, &wait_status, 0);
+  ASSERT_TRUE(WIFEXITED(wait_status));
+  EXPECT_EQ(WEXITSTATUS(wait_status), 0);
+  EXPECT_FALSE(zone.exists("zone.lck"));
+  std::vector<char> text(80);
+  int n = 0;
+  zone_pj_read(n, text);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(testing::c_text(text), "kept");
 }
 
 TEST(ZoneLocking, TwoProcessesWritingLoseNoRecord) {

@@ -6,11 +6,12 @@
 #include "services/program_stop.h"
 #include "services/text_helpers.h"
 #include "services/zone_unit_records.h"
+#include "services/real_arithmetic.h"
 
 namespace services {
 namespace {
 
-using ext = double;
+using services::ext;
 
 constexpr std::size_t expansion_room = 200;
 

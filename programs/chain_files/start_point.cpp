@@ -9,6 +9,8 @@ void write_start_point(int unit, const StartPoint& p) { services::write_list(uni
 
 services::IoStatus read_start_point(int unit, StartPoint& p) { return services::try_read_list(unit, {p.x, p.y, p.z}); }
 
+services::IoStatus read_start_xy(int unit, StartPoint& p) { return services::try_read_list(unit, {p.x, p.y}); }
+
 bool write_start_point_file(const std::string& path, const StartPoint& point) {
   const OpenUnit file(writing(path, services::Form::formatted));
   if (!file.open()) return false;

@@ -21,6 +21,9 @@ struct StartPoint {
 
 void write_start_point(int unit, const StartPoint& point);
 services::IoStatus read_start_point(int unit, StartPoint& point);
+// x and y only, for the readers that take the z from elsewhere: a line of
+// two values reads as well. The z of point is left as it was.
+services::IoStatus read_start_xy(int unit, StartPoint& point);
 
 bool write_start_point_file(const std::string& path, const StartPoint& point);
 std::optional<StartPoint> read_start_point_file(const std::string& path);

@@ -7,13 +7,14 @@
 #include "geometry/space_geometry.h"
 #include "programs/levelcorners/contour_points.h"
 #include "services/run_frame.h"
+#include "services/real_arithmetic.h"
 
 namespace levelcorners {
 namespace {
 
-using ext = double;
+using services::ext;
 
-float stored(ext value) { return static_cast<float>(value); }
+using services::stored;
 
 constexpr float sharp_turn = 0.35f;
 constexpr float least_cut_margin = 1.0e-5f;

@@ -5,13 +5,14 @@
 #include "programs/levelcorners/contour_points.h"
 #include "programs/levelcorners/redundant_point.h"
 #include "services/run_frame.h"
+#include "services/real_arithmetic.h"
 
 namespace levelcorners {
 namespace {
 
-using ext = double;
+using services::ext;
 
-float stored(ext value) { return static_cast<float>(value); }
+using services::stored;
 
 // The plain stretches are filtered at this fraction of the chord
 // tolerance, taken as an angle in radians.

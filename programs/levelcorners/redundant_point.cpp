@@ -5,11 +5,12 @@
 #include "geometry/plane_geometry.h"
 #include "geometry/space_geometry.h"
 #include "programs/levelcorners/contour_points.h"
+#include "services/real_arithmetic.h"
 
 namespace levelcorners {
 namespace {
 
-using ext = double;
+using services::ext;
 
 constexpr float coincident = 0.001f;
 constexpr float straight_turn = 0.001f;

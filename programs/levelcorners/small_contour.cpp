@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "programs/levelcorners/contour_points.h"
+#include "services/real_arithmetic.h"
 
 namespace levelcorners {
 namespace {
 
-using ext = double;
+using services::ext;
 
 constexpr float box_start = 10000000.0f;
 

@@ -9,11 +9,12 @@
 #include "programs/levelorder/level_chain_points.h"
 #include "services/program_stop.h"
 #include "services/run_frame.h"
+#include "services/real_arithmetic.h"
 
 namespace levelorder {
 namespace {
 
-using ext = double;
+using services::ext;
 
 constexpr float far_away = 10000000.0f;
 constexpr float tie = 1.0e-6f;

@@ -4,11 +4,12 @@
 #include <cmath>
 
 #include "facets/move_kind.h"
+#include "services/real_arithmetic.h"
 
 namespace levelorder {
 namespace {
 
-using ext = double;
+using services::ext;
 
 constexpr float same_point = 1.0e-6f;
 

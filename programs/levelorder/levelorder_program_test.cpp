@@ -241,6 +241,66 @@ TEST_F(LevelorderRun, NearestEntryFirstTheLaterOnATieAndNeverAUsedOne) {
   }
 }
 
+// The start point file is read for its x and y only: a file that holds
+// no z is a start point all the same.
+TEST_F(LevelorderRun, StartPointOfXAndYOnly) {
+  write_levels(10);
+  write_contours({{10, 1, {steep(0, 0), steep(0, -5)}}, {10, -1, {steep(20, -5), steep(20, 0)}}});
+  std::ofstream(tmp("point.ini"), std::ios::binary) << " 30.0 0.0\r\n";
+  const auto r = run();
+  ASSERT_EQ(r.status, 0) << r.console;
+  const auto p = path();
+  ASSERT_EQ(p.pieces.size(), 2u);
+  EXPECT_EQ(xy_of(p.pieces[0]), (std::vector<std::pair<float, float>>{{20, 0}, {20, -5}}));
+}
+
+// The scale of the level bar is drawn when the level file has been read,
+// before the start point file is read.
+TEST_F(LevelorderRun, LevelScaleStandsBeforeAnUnreadableStartPoint) {
+  write_levels(2);
+  write_contours({{1, 1, {steep(0, 0), steep(0, 5)}}});
+  std::ofstream(tmp("point.ini"), std::ios::binary) << " start\r\n";
+  const auto r = run();
+  EXPECT_EQ(r.status, 2) << r.console;
+  const std::string reduced = "\n      " + scale;
+  const std::size_t at = r.console.find(reduced);
+  ASSERT_NE(at, std::string::npos) << r.console;
+  EXPECT_NE(r.console.find("point.ini", at + reduced.size()), std::string::npos) << r.console;
+}
+
+// This program's catalogue reader keeps a backslash followed by n as two
+// characters, so that in a path list the backslash separates directories.
+TEST_F(LevelorderRun, BackslashBeforeNInTheTextPathIsASeparator) {
+  std::filesystem::create_directories(paths_.home + "/te");
+  std::filesystem::rename(paths_.home + "/texts", paths_.home + "/te/nxts");
+  std::ofstream(paths_.home + "/config/environ.cfg", std::ios::binary)
+      << "[var]\r\nTSLLANG = " << example_job::language << "\r\nTSLUNITS = mm\r\n[path]\r\nENV = " << paths_.home
+      << "/config\r\nTXT = " << paths_.home << "/te\\nxts\r\n";
+  write_levels(1);
+  write_contours({{1, 1, {steep(0, 0), steep(0, 5)}}});
+  const auto r = run();
+  EXPECT_EQ(r.status, 0) << r.console;
+  const std::string start = "   \nZ-level ordering of the contours\n   ";
+  EXPECT_EQ(r.console.substr(0, start.size()), start) << r.console;
+}
+
+// A contour that no search can reach (farther than the search starts
+// from, or not a number) would leave its level open for ever.
+TEST_F(LevelorderRun, ContourOutOfReachStopsTheRun) {
+  for (const float x : {20000000.0f, std::nanf("")}) {
+    SCOPED_TRACE(x);
+    std::filesystem::remove(tmp("erreur.tmp"));
+    write_levels(2);
+    write_contours({{2, 1, {steep(x, 0), steep(x, 5)}}});
+    const auto r = run();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(marker_kept());
+    EXPECT_NE(r.console.find("Level 2: contour out of reach in tsdcon.res\n" + stop_line), std::string::npos)
+        << r.console;
+    EXPECT_FALSE(file_exists(tmp("tslcon.dim")));
+  }
+}
+
 TEST_F(LevelorderRun, LongShallowRunSplitsAPieceExceptInThreeDimensionalMode) {
   write_levels(2);
   // G is the tool radius, 4: a shallow stretch of 10 ends the piece.

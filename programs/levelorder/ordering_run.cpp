@@ -23,12 +23,13 @@
 #include "services/run_frame.h"
 #include "services/sequential_open.h"
 #include "services/text_helpers.h"
+#include "services/real_arithmetic.h"
 
 namespace levelorder {
 namespace {
 
 using chain_files::StoredPoint;
-using ext = double;
+using services::ext;
 
 constexpr std::size_t path_size = 200;
 constexpr float no_start = -99999.0f;
@@ -116,7 +117,7 @@ void read_start(float& x0, float& y0) {
   services::openfmt(unit, chain_files::start_point_name, 1, err);
   if (err != 0) return;
   chain_files::StartPoint start;
-  if (chain_files::read_start_point(unit, start) != services::IoStatus::ok) services::unit_error("read", unit);
+  if (chain_files::read_start_xy(unit, start) != services::IoStatus::ok) services::unit_error("read", unit);
   services::close_unit(unit);
   x0 = start.x;
   y0 = start.y;
@@ -131,13 +132,15 @@ class Ordering {
   }
 
   void run() {
-    services::progress_bar(levels_.nlast, 0);
     while (const std::optional<std::int32_t> level = entries_.first_open_level()) {
       const float z = level_z(*level);
       open_chain_file(*level);
       LevelChains chains = gather(*level);
-      if (!chains.points.empty())
-        curve(chains, z, settings_.d, {path_unit_, chain_unit_, facets::move_kind::cut, settings_.gap}, pieces_);
+      // The search reaches no farther than it starts from; a contour
+      // beyond that, or at no number, would leave its level open for ever.
+      if (chains.points.empty())
+        stop_with("Level " + std::to_string(*level) + ": contour out of reach in tsdcon.res");
+      curve(chains, z, settings_.d, {path_unit_, chain_unit_, facets::move_kind::cut, settings_.gap}, pieces_);
       services::progress_bar(levels_.nlast, std::max(*level, 1));
     }
     if (chain_unit_ != 0) services::close_unit(chain_unit_);
@@ -253,6 +256,7 @@ void order_levels() {
   settings.d = read_step(p);
   settings.link = static_cast<float>(1.2f * ext{settings.d});
   Levels levels = read_levels();
+  services::progress_bar(levels.nlast, 0);
   p.value(37) = std::max({p.value(37), p.value(3), p.value(4)});
   settings.gap = p.value(37);
 

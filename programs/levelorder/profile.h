@@ -1,8 +1,9 @@
 // The library forms this program links: the current lock protocol, its
 // own 140-parameter job parameter code, the safe-Z lookup that drops the
 // sub-number of a tool above 1000, tool file names with sub-number, the
-// current wildcard matcher, the allocator whose refusal names the size and
-// the contour offset that stops with its own texts.
+// current wildcard matcher, the allocator whose refusal names the size,
+// the contour offset that stops with its own texts and the catalogue
+// reader that keeps a backslash followed by n as two characters.
 #pragma once
 
 #include <string_view>
@@ -23,6 +24,7 @@ inline const services::LibraryProfile profile = [] {
   p.job_parameters = services::job_parameters_levelorder;
   p.safe_z_tool_remainder = true;
   p.contour_offset = services::ContourOffsetForm::levelorder;
+  p.catalogue_newline_escape = false;
   return p;
 }();
 

@@ -1,10 +1,11 @@
 #include "programs/levelslice/crossing.h"
 
 #include <cmath>
+#include "services/real_arithmetic.h"
 
 namespace levelslice {
 namespace {
-using ext = double;
+using services::ext;
 float f(ext v) { return static_cast<float>(v); }
 }  // namespace
 

@@ -5,10 +5,11 @@
 
 #include "services/file_units.h"
 #include "services/sequential_open.h"
+#include "services/real_arithmetic.h"
 
 namespace levelslice {
 namespace {
-using ext = double;
+using services::ext;
 }  // namespace
 
 bool DifferenceList::add(float x, float y) {

@@ -3,11 +3,12 @@
 #include <cmath>
 
 #include "services/real_loop.h"
+#include "services/real_arithmetic.h"
 
 namespace levelslice {
 namespace {
 
-using ext = double;
+using services::ext;
 
 enum class EndRule { append_bottom, move_onto_bottom };
 

@@ -6,11 +6,12 @@
 #include "services/file_units.h"
 #include "services/progress_bar.h"
 #include "services/sequential_open.h"
+#include "services/real_arithmetic.h"
 
 namespace levelslice {
 namespace {
 
-using ext = double;
+using services::ext;
 
 // Offers every segment of every section to the sweep. A point is raised at
 // a level it equals when it starts its section or ends a valid segment.

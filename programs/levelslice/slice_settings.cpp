@@ -4,11 +4,12 @@
 #include <cmath>
 
 #include "services/real_to_int.h"
+#include "services/real_arithmetic.h"
 
 namespace levelslice {
 namespace {
 
-using ext = double;
+using services::ext;
 
 constexpr float section_spacing_unit = 0.15f;
 

@@ -25,11 +25,12 @@
 #include "services/temp_directory.h"
 #include "services/tool_names.h"
 #include "services/units.h"
+#include "services/real_arithmetic.h"
 
 namespace levelslice {
 namespace {
 
-using ext = double;
+using services::ext;
 
 constexpr float no_valid_point = 99990.0f;  // a lowest z above this: no section holds a point
 

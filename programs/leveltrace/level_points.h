@@ -13,10 +13,11 @@
 #include <array>
 #include <cstdint>
 #include <vector>
+#include "services/real_arithmetic.h"
 
 namespace leveltrace {
 
-using ext = double;  // the precision in which expressions are evaluated
+using services::ext;
 
 struct Point3 {
   float x = 0.0f;
