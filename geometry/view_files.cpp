@@ -6,7 +6,6 @@
 #include "geometry/file_kinds.h"
 #include "geometry/matrix_lines.h"
 #include "services/status.h"
-#include "services/text_streams.h"
 
 namespace geometry {
 namespace {
@@ -15,14 +14,15 @@ namespace status = services::status;
 
 constexpr std::size_t name_buffer = 128;
 
+// View and axis files end each line with a line feed alone (the text
+// streams would add a carriage return).
 class LineWriter {
  public:
-  explicit LineWriter(int slot) : slot_(slot) {}
+  explicit LineWriter(std::FILE* file) : file_(file) {}
 
   void line(const std::string& text) {
-    int state = status::ok;
-    services::c2write(slot_, text, state);
-    if (state != status::ok) failed_ = true;
+    const std::string bytes = text + '\n';
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
   }
 
   void values(std::initializer_list<float> reals) {
@@ -48,7 +48,7 @@ class LineWriter {
   bool failed() const { return failed_; }
 
  private:
-  int slot_;
+  std::FILE* file_;
   bool failed_ = false;
 };
 
@@ -65,14 +65,12 @@ int read_file(std::string_view path, Read&& read) {
 
 template <typename Write>
 int write_file(std::string_view path, Write&& write) {
-  int slot = -1;
-  int state = status::ok;
-  services::c2open(slot, path, services::stream_create, state);
-  if (state != status::ok) return status::write_error;
-  LineWriter writer(slot);
+  std::FILE* file = std::fopen(std::string(path).c_str(), "wb");
+  if (file == nullptr) return status::write_error;
+  LineWriter writer(file);
   write(writer);
-  services::c2close(slot, state);
-  return writer.failed() || state != status::ok ? status::write_error : status::ok;
+  const bool closed = std::fclose(file) == 0;
+  return writer.failed() || !closed ? status::write_error : status::ok;
 }
 
 bool read_matrices(MatrixLines& lines, Matrix& m1, Matrix& m2) {

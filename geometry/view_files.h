@@ -1,7 +1,9 @@
 // View files (kind 101) and axis files (kind 105): text files of a matrix
 // and its inverse, each written as four lines of its columns, behind a
 // first line "  0" for an identity matrix, "  1" for any other; a view file
-// adds three lines of two reals. Results are status codes.
+// adds three lines of two reals. Each line ends in a line feed alone;
+// reading takes a carriage return before it as well. Results are status
+// codes.
 #pragma once
 
 #include <array>
