@@ -100,7 +100,8 @@ int create_base(int unit, const std::string& path) {
 }
 
 // An existing model: the count from its header, checked against the
-// records the file holds, and the entities of each type counted anew.
+// reserved records and the records the file holds, and the entities of
+// each type counted anew.
 int load_base(int unit, const std::string& path) {
   auto& s = state();
   int st = 0;
@@ -112,7 +113,9 @@ int load_base(int unit, const std::string& path) {
   readpartrec(1, rec, err);
   if (err != 0) return err;
   const auto count = nearest(rec[part_header::record_count - 1]);
-  if (!count || *count < 1 || *count > file_record_count(unit)) return status::read_error;
+  // A count inside the reserved records would number new entities among
+  // them, where no reader looks.
+  if (!count || *count < reserved_records || *count > file_record_count(unit)) return status::read_error;
   s.base.record_count = *count;
   s.type1_count = 0;
   s.type2_count = 0;

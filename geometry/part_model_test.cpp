@@ -260,6 +260,7 @@ TEST_F(PartZone, CorruptModelsAreRefused) {
       {"count beyond the file", with_count(50), status::read_error},
       {"count not a number", with_count(nan), status::read_error},
       {"count zero", with_count(0), status::read_error},
+      {"count inside the reserved records", with_count(5), status::read_error},
       {"count negative", with_count(-3), status::read_error},
       {"count huge", with_count(3e9f), status::read_error},
       {"file cut inside an entity", cut, status::read_error},
