@@ -13,18 +13,11 @@ namespace geometry {
 namespace {
 
 using services::ext;
-
 using services::stored;
 
 constexpr float full_turn = 6.2831855f;
 constexpr float least_length = 1.0e-7f;
 constexpr float radius_margin = 0.5f;
-
-float plane_distance(float x1, float y1, float x2, float y2) {
-  float d = 0.0f;
-  dist3d(x1, y1, 0.0f, x2, y2, 0.0f, d);
-  return d;
-}
 
 struct Vec {
   float x, y, z;

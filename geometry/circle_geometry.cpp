@@ -12,7 +12,6 @@ namespace geometry {
 namespace {
 
 using services::ext;
-
 using services::stored;
 
 // Two circles still meet when they miss each other by less than this.

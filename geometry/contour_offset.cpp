@@ -16,7 +16,6 @@ namespace geometry {
 namespace {
 
 using services::ext;
-
 using services::stored;
 
 // Ends of a contour closer than this are joined; farther, it is open.

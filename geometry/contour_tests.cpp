@@ -13,7 +13,6 @@ namespace geometry {
 namespace {
 
 using services::ext;
-
 using services::stored;
 
 // A test point this close to a vertex in x is moved off it by as much.

@@ -20,7 +20,6 @@ namespace geometry {
 namespace {
 
 using services::ext;
-
 using services::stored;
 
 constexpr int most_points = 5000;

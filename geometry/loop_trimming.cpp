@@ -18,7 +18,6 @@ namespace geometry {
 namespace {
 
 using services::ext;
-
 using services::stored;
 
 constexpr float orientation_sample = 0.2f;

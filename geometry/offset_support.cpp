@@ -15,7 +15,6 @@ namespace geometry {
 namespace {
 
 using services::ext;
-
 using services::stored;
 
 constexpr float tolerance_share = 1.2f;
@@ -23,12 +22,6 @@ constexpr float band_margin = 0.02f;
 constexpr float loop_gap = 0.05f;
 constexpr float decimation_chord = 0.2f;
 constexpr float near_tie = 0.01f;
-
-float plane_distance(float x1, float y1, float x2, float y2) {
-  float d = 0.0f;
-  dist3d(x1, y1, 0.0f, x2, y2, 0.0f, d);
-  return d;
-}
 
 struct Nearest {
   float d, x, y;

@@ -12,7 +12,6 @@ namespace geometry {
 namespace {
 
 using services::ext;
-
 using services::stored;
 
 // Within e two ends are one point, two lines parallel.
@@ -50,12 +49,6 @@ int origin_shift(std::initializer_list<float> values) {
 bool within(float value, float low_a, float low_b, float high_a, float high_b) {
   return ext{low_a} - crossing_margin <= value && ext{low_b} - crossing_margin <= value &&
          value <= ext{high_a} + crossing_margin && value <= ext{high_b} + crossing_margin;
-}
-
-float plane_distance(float x1, float y1, float x2, float y2) {
-  float d = 0.0f;
-  dist3d(x1, y1, 0.0f, x2, y2, 0.0f, d);
-  return d;
 }
 
 }  // namespace

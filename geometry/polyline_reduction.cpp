@@ -12,7 +12,6 @@ namespace geometry {
 namespace {
 
 using services::ext;
-
 using services::stored;
 
 constexpr float least_angle = 0.0001f;

@@ -15,7 +15,6 @@ namespace geometry {
 namespace {
 
 using services::ext;
-
 using services::stored;
 
 constexpr float no_link = 99999.0f;

@@ -19,7 +19,6 @@ namespace geometry {
 namespace {
 
 using services::ext;
-
 using services::stored;
 
 // Chord deviation of the arcs at the corners; also the margin by which a
@@ -44,12 +43,6 @@ constexpr float closing_gap = 1.0f;
 constexpr float first_raise = 0.05f;
 constexpr float later_raise = 0.2f;
 constexpr float most_raise = 1.0f;
-
-float plane_distance(float x1, float y1, float x2, float y2) {
-  float d = 0.0f;
-  dist3d(x1, y1, 0.0f, x2, y2, 0.0f, d);
-  return d;
-}
 
 bool within(float x1, float y1, float x2, float y2, float gap) {
   return std::fabs(ext{x1} - x2) <= gap && std::fabs(ext{y1} - y2) <= gap;

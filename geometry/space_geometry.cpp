@@ -161,4 +161,10 @@ void det3abs(int n, std::span<const float> a, std::span<const float> b, std::spa
   d = stored(std::fabs(dot({a[0], a[1], a[2]}, bc)));
 }
 
+float plane_distance(float x1, float y1, float x2, float y2) {
+  float d = 0.0f;
+  dist3d(x1, y1, 0.0f, x2, y2, 0.0f, d);
+  return d;
+}
+
 }  // namespace geometry

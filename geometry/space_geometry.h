@@ -14,6 +14,8 @@ namespace geometry {
 
 // d = |P2 - P1|.
 void dist3d(float x1, float y1, float z1, float x2, float y2, float z2, float& d);
+// dist3d of two points of the plane (z = 0), as a stored value.
+float plane_distance(float x1, float y1, float x2, float y2);
 
 // d = distance of P from the line AB, |AB x AP| / |AB|; marker_value unless |AB| > 0.
 void distpl3(float px, float py, float pz, float ax, float ay, float az, float bx, float by, float bz, float& d);

@@ -13,7 +13,6 @@ namespace levelcorners {
 namespace {
 
 using services::ext;
-
 using services::stored;
 
 constexpr float sharp_turn = 0.35f;

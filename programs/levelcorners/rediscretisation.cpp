@@ -11,7 +11,6 @@ namespace levelcorners {
 namespace {
 
 using services::ext;
-
 using services::stored;
 
 // The plain stretches are filtered at this fraction of the chord

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/space_geometry.h"
+
 namespace levelorder {
 
 struct ChainPoint {
@@ -29,7 +31,6 @@ struct LevelChains {
   std::vector<int> ends{0};
 };
 
-// Plane distance of two points, rounded as it is stored.
-float plane_distance(float x1, float y1, float x2, float y2);
+using geometry::plane_distance;
 
 }  // namespace levelorder
