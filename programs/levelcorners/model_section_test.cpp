@@ -1,0 +1,3 @@
+#include "programs/levelcorners/model_section.h"
+
+#include <gtest/gtest.h>
