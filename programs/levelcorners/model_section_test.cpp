@@ -312,6 +312,35 @@ TEST_F(ModelPreparation, ModelThatDoesNotMeetTheWindowLeavesEveryTableEmpty) {
   EXPECT_FALSE(model().sin.empty());
 }
 
+// Debug mode is asked for by a file "dbug.tmp" in the current directory.
+struct WorkingDirectory {
+  explicit WorkingDirectory(const std::filesystem::path& to) : from(std::filesystem::current_path()) {
+    std::filesystem::current_path(to);
+  }
+  ~WorkingDirectory() { std::filesystem::current_path(from); }
+  std::filesystem::path from;
+};
+
+TEST_F(ModelPreparation, DebugModeListsTheCountsAndTheOpenUnits) {
+  patches({{2, 2, 1, 0, 10, 0, 10}}, 4);
+  flats({{0, 5, 0, 5, 0, 1, {{{0, 0, 0}}}}});
+  part({{.type = 1, .block = line_of(3)}});
+  const std::filesystem::path directory = tmp("debug");
+  std::filesystem::create_directory(directory);
+  services::testing_support::write_text_file((directory / "dbug.tmp").string(), {"1"});
+  {
+    WorkingDirectory here(directory);
+    prepare();
+  }
+  EXPECT_EQ(model().debug, 1);
+  const std::string shown = console.bytes();
+  for (const char* line : {"0.0 0.0 10.0 10.0\n", "\nlecture des c p 4 3000000", "\nfin lec 1 10000",
+                           "\nnb de po 4 996000", "\nnb de el 2 100000", "\nnb de ce 4 2000000", "\nnb de cy 1",
+                           "\n       ", "\nunit ouvert", "tsl2.tmp", "\nnunit  num  6"}) {
+    EXPECT_NE(shown.find(line), std::string::npos) << line << " in:" << shown;
+  }
+}
+
 TEST_F(ModelPreparation, SecondPreparationReusesNoStaleUnits) {
   prepare();
   const int unit = model().tsl2_unit;
