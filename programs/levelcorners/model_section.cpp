@@ -264,8 +264,9 @@ void intzprep(float xmin, float ymin, float xmax, float ymax, float zlow) {
 
   geometry::JobParameters parameters;
   geometry::getjobpar(parameters);
-  const std::int32_t tool_number = services::real_to_int(parameters.value(2));
-  const std::string matrix_file = services::toolfile(tool_number, ".mul");
+  const auto tool_number = services::try_real_to_int<std::int32_t>(parameters.value(2));
+  if (!tool_number) services::fatal("intzprep", "the job names no tool number", {});
+  const std::string matrix_file = services::toolfile(*tool_number, ".mul");
   float scale = 1.0f;
   services::getscale(scale);
   int calcul = geometry::axis_calcul, err = 0;

@@ -25,7 +25,7 @@ namespace levelcorners {
 struct SectionLimits {
   int elements_in_memory = 99999;      // elements from the next one on lie in "$TMP/tec.tmp"
   int grid_preload = 996000;           // patch points up to here; the work area starts here
-  int grid_capacity = 1000000;         // the end of the work area
+  int grid_capacity = 1000000;         // the end of the work area: a patch read there must fit
   int curve_points = 2000000;          // curve points from this index on lie in "$TMP/bil.tmp"
   int flat_headers_in_memory = 10000;  // later flat headers lie in "$TMP/ftp3.tmp"
   int flat_stream = 3000000;           // the capacity of the flat point stream

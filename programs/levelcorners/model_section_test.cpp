@@ -147,9 +147,22 @@ TEST_F(ModelPreparation, PatchesBeyondThePreloadAreReadLaterAndElementsSpillToTh
   expect_point(grid_file_point(spilled.tsl2_record), grid_point(5));
 }
 
-TEST_F(ModelPreparation, GridPatchWithANegativePointCountStops) {
-  patches({{-2, 2, 1, 0, 10, 0, 10}}, 4);
-  EXPECT_EQ(stop_status(0, 0, 10, 10, 0), services::stop_status);
+TEST_F(ModelPreparation, CorruptGridPatchHeadersEndTheRun) {
+  const struct {
+    const char* what;
+    PatchFile header;
+    int status;
+  } cases[] = {
+      {"negative point count", {-2, 2, 1, 0, 10, 0, 10}, services::stop_status},
+      {"points beyond the end of tsl2.tmp", {2, 2, 3, 0, 10, 0, 10}, services::io_error_status},
+      {"no first record", {2, 2, 0, 0, 10, 0, 10}, services::stop_status},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_model_section();
+    patches({c.header}, 4);
+    EXPECT_EQ(stop_status(0, 0, 10, 10, 0), c.status);
+  }
 }
 
 // ---- curve tubes ----
@@ -240,6 +253,13 @@ TEST_F(ModelPreparation, CurvePointsAndTubesBeyondTheTablesGoToTheirFiles) {
   expect_point(curve_point(4), block[2]);
   expect_point(curve_point(5), block[3]);
   expect_point(curve_point(28), more[1]);
+}
+
+TEST_F(ModelPreparation, BlockWithoutItsClosingMarkerEndsAtTheEndOfItsFile) {
+  part({{.type = 2, .block = line_of(4), .closed = false}});
+  prepare();
+  ASSERT_EQ(model().ntube, 1);
+  EXPECT_EQ(std::get<CurveTube>(read_element(1)).last, 5);
 }
 
 TEST_F(ModelPreparation, CurvePointsAreCarriedIntoTheToolsAxisSystem) {

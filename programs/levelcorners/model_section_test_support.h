@@ -46,6 +46,7 @@ struct CurveEntity {
   float value = 0;
   Box6 box{0, 10, 0, 10, 0, 1};
   std::vector<Point3> block;
+  bool closed = true;  // the block ends with its marker
 };
 
 inline constexpr Point3 separator{99999.0f, 0.0f, 0.0f};
@@ -144,7 +145,8 @@ class ModelJob : public ::testing::Test {
       const int kind = e.type == 1 ? geometry::subfile_usib : geometry::subfile_visu;
       geometry::subfile_block_start(id, kind, err);
       for (const Point3& p : e.block) geometry::subfile_append(kind, p.x, p.y, p.z);
-      geometry::subfile_append(kind, geometry::block_marker, geometry::block_marker, geometry::block_marker);
+      if (e.closed)
+        geometry::subfile_append(kind, geometry::block_marker, geometry::block_marker, geometry::block_marker);
       ASSERT_EQ(err, 0);
     }
     geometry::updateusib();
