@@ -78,6 +78,19 @@ TEST_F(ModelPreparation, CornerRadiusRefinesTheBandAroundTheHorizontal) {
   EXPECT_EQ(model().cos.back(), -1.0f);
 }
 
+TEST_F(ModelPreparation, PartScaleAndZoneGapEnterTheToolAndCurveRadii) {
+  guard.set_units(2.0f, 0.25f);
+  part({{.type = 1, .value = 0.5f, .block = line_of(2)}});
+  prepare();
+  const geometry::JobParameters p = geometry::read_job_parameters();
+  ASSERT_NE(p.value(10), 0.0f);
+  const ToolValues& t = model().tool;
+  EXPECT_EQ(t.scale, 2.0f);
+  EXPECT_EQ(t.radius, static_cast<float>(double{p.value(3)} + p.value(10)));
+  ASSERT_EQ(model().ntube, 1);
+  EXPECT_EQ(std::get<CurveTube>(read_element(1)).rt, static_cast<float>(double{t.radius} + 1.0f));
+}
+
 TEST_F(ModelPreparation, ToolWhoseSectionNeedsMoreThan3000AnglesStops) {
   job(100000.0f, 0.0f);  // a step of about 0.058 degrees
   EXPECT_EQ(stop_status(0, 0, 10, 10, 0), services::stop_status);
