@@ -88,18 +88,22 @@ struct ModelSection {
   SectionLimits limits;
   int debug = 0;
   ToolValues tool;
-  std::vector<float> sin, cos;  // the cross-section angles from 0 to pi
+  std::vector<float> sin, cos;  // the cross-section angles from 0 to pi (nang = their count)
   int npatch = 0;               // elements 1..npatch are grid patches
   int nelem = 0;                // npatch + 1..nelem are curve tubes
   int ntube = 0;
   int grid_loaded = 0;          // grid points preloaded from index 1
-  std::vector<float> px, py, pz;  // the grid point table, index 0 unused
+  // The grid point table, index 0 unused: preloaded patch points from 1,
+  // the work area of one patch at a time from grid_preload to grid_capacity.
+  std::vector<float> px, py, pz;
   int curve_count = 1;            // the last curve point index used (index 1 is not)
   int nflat = 0;
   int cap = 0;                 // flat stream positions above it are ftp2 records
   int flat_total = 0;          // record 1 of "$TMP/ftp2.tmp", for the debug lines
   int stream_count = 0;
-  std::vector<float> fx, fy, fz;  // the flat stream, index 0 unused
+  // The flat stream, index 0 unused: for each contour in memory its runs,
+  // each a point count (in fx, as a real) and its points, then a count 0.
+  std::vector<float> fx, fy, fz;
   // Units of the files the section routines read again.
   int tsl2_unit = 0, ftp1_unit = 0, ftp2_unit = 0, ftp3_unit = 0, tec_unit = 0, bil_unit = 0;
 
