@@ -1,0 +1,174 @@
+// The curve tubes: the curves of the part model near the window, carried
+// into CALCUL, each to be swept at section time by the tool radius plus
+// its own radius. A long block is cut at a separator into several tubes
+// so that each keeps a tight box.
+#include <cmath>
+#include <cstdint>
+
+#include "geometry/axis_systems.h"
+#include "geometry/box_transforms.h"
+#include "geometry/part_model.h"
+#include "geometry/part_subfiles.h"
+#include "programs/levelcorners/model_section_store.h"
+#include "services/real_to_int.h"
+#include "services/run_frame.h"
+
+namespace levelcorners::detail {
+namespace {
+
+// A tube holding more points than this closes at the next separator.
+constexpr int points_before_split = 21;
+
+struct Window {
+  float xmin, xmax, ymin, ymax;
+};
+
+// The box of the corners (a1, a2), (a3, a4), in any order, meets the window.
+bool box_meets(float a1, float a2, float a3, float a4, const Window& w) {
+  if (w.xmin > a1 && w.xmin > a3) return false;
+  if (w.xmax < a1 && w.xmax < a3) return false;
+  if (w.ymin > a2 && w.ymin > a4) return false;
+  return !(w.ymax < a2 && w.ymax < a4);
+}
+
+bool reaches(float zl, float zmin, float zmax) { return zmin >= zl || zmax >= zl; }
+
+float real(ext v) { return static_cast<float>(v); }
+
+// One curve's block of points cut into tube elements.
+class TubeBuilder {
+ public:
+  TubeBuilder(ModelSection& model, std::int32_t kind, float rt) : model_(model), kind_(kind), rt_(rt) {}
+
+  // Takes the next record of the block (not its closing marker).
+  void take(const Point3& record) {
+    if (!open_) {
+      if (record.x > separator_limit) return;
+      start();
+    }
+    if (record.x < separator_limit) {
+      Point3 p;
+      geometry::pointtocal(record.x, record.y, record.z, p.x, p.y, p.z, geometry::axis_cad);
+      tube_.xmin = std::min(tube_.xmin, p.x);
+      tube_.xmax = std::max(tube_.xmax, p.x);
+      tube_.ymin = std::min(tube_.ymin, p.y);
+      tube_.ymax = std::max(tube_.ymax, p.y);
+      add(p);
+    } else if (held_ <= points_before_split) {
+      add(record);
+    } else {
+      close();
+    }
+  }
+
+  void close() {
+    if (!open_) return;
+    open_ = false;
+    const ext widen = ext{model_.tool.corner} + rt_ + 1.0f;
+    tube_.xmin = real(tube_.xmin - widen);
+    tube_.xmax = real(tube_.xmax + widen);
+    tube_.ymin = real(tube_.ymin - widen);
+    tube_.ymax = real(tube_.ymax + widen);
+    tube_.last = model_.curve_count;
+    store_element(model_, tube_);
+    ++model_.ntube;
+  }
+
+ private:
+  void start() {
+    open_ = true;
+    held_ = 0;
+    tube_ = CurveTube{.xmin = 99999.0f, .xmax = -99999.0f, .ymin = 99999.0f, .ymax = -99999.0f,
+                      .first = model_.curve_count + 1, .last = 0, .kind = kind_, .rt = rt_,
+                      .r2 = model_.tool.corner};
+  }
+  void add(const Point3& p) {
+    store_curve_point(model_, p);
+    ++held_;
+  }
+
+  ModelSection& model_;
+  std::int32_t kind_;
+  float rt_;
+  bool open_ = false;
+  int held_ = 0;
+  CurveTube tube_;
+};
+
+void read_block(ModelSection& model, bool usib, int start, std::int32_t kind, float rt) {
+  TubeBuilder builder(model, kind, rt);
+  for (int n = start;; ++n) {
+    Point3 p;
+    int err = 0;
+    if (usib)
+      geometry::readusib(n, p.x, p.y, p.z, err);
+    else
+      geometry::readvisu(n, p.x, p.y, p.z, err);
+    // A record that cannot be read ends the block: a block without its
+    // closing marker would otherwise be read for ever.
+    if (err != 0 || std::round(ext{p.x}) == ext{geometry::block_marker}) break;
+    builder.take(p);
+  }
+  builder.close();
+}
+
+int record_count() {
+  geometry::PartRecord header{};
+  int err = 0;
+  geometry::readpartrec(1, header, err);
+  const auto count = services::try_real_to_int<std::int32_t>(header[geometry::part_header::record_count - 1]);
+  if (!count) services::fatal("intzprep", "the part model header holds no record count", {});
+  return *count;
+}
+
+}  // namespace
+
+void load_curve_tubes(ModelSection& model, float xmin, float ymin, float xmax, float ymax, float zlow) {
+  const ToolValues& tool = model.tool;
+  int err = 0;
+  geometry::openusib(err);
+  geometry::openvisu(err);
+  const int last_record = record_count();
+
+  const ext reach = ext{tool.corner} + tool.safe_radius + tool.offset;
+  const Window window{real(ext{xmin} - 1.0f - reach), real(ext{xmax} + 1.0f + reach), real(ext{ymin} - reach),
+                      real(ext{ymax} + reach)};
+  const float zl = real(ext{zlow} - tool.safe_radius - tool.offset - 1.0f);
+
+  // Records that cannot be read leave the values of the last one read.
+  geometry::PartRecord rec{};
+  geometry::Box6 box{};
+  for (int id = geometry::part_first_entity; id <= last_record; ++id) {
+    geometry::readpartrec(id, rec, err);
+    auto field = [&rec](int k) { return rec[static_cast<std::size_t>(k - 1)]; };
+    if (field(geometry::entity_field::status) != 1.0f || field(geometry::entity_field::kind) == 3.0f) continue;
+    const auto type = services::try_real_to_int<std::int32_t>(field(geometry::entity_field::type));
+    bool usib = false;
+    std::int32_t kind = 0;
+    float start = 0.0f;
+    if (type == 1) {
+      usib = true, kind = tube_usib, start = field(geometry::entity_field::usib_start);
+    } else if (type == 2) {
+      kind = tube_visu, start = field(geometry::entity_field::visu_start);
+    } else {
+      continue;
+    }
+    const auto first = services::try_real_to_int<std::int32_t>(start);
+    if (!first || *first == 0) continue;
+
+    geometry::readdim(id, box, err);
+    geometry::Box6 cal{};
+    geometry::boxtocal(box, cal, geometry::axis_cad);
+    if (!box_meets(cal[0], cal[2], cal[1], cal[3], window) || !reaches(zl, cal[4], cal[5])) continue;
+
+    const float rc = real(ext{tool.scale} * field(geometry::entity_field::value));
+    if (rc != 0.0f && kind != tube_visu) kind = tube_radius;
+    read_block(model, usib, *first, kind, real(ext{tool.radius} + rc));
+  }
+
+  geometry::closedim(err);
+  geometry::closevisu(err);
+  geometry::closeusib(err);
+}
+
+}  // namespace levelcorners::detail
