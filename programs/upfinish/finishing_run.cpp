@@ -97,9 +97,7 @@ class FinishingPasses {
   void finish() {
     services::progress_bar(settings_.total, settings_.total);
     blank_line();
-    // After a link no run end is remembered; the tool then leaves from
-    // the last point written rather than from a coordinate of 99999.
-    const PathPoint end = moves_.has_last() ? moves_.last : moves_.written;
+    const PathPoint& end = moves_.last;
     facets::ecores(result_unit_, end.x, end.y, moves_.settings.safe_z, facets::move_kind::clearance);
     services::close_unit(profile_unit_);
     services::close_unit(result_unit_);

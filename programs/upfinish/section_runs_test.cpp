@@ -98,6 +98,17 @@ TEST_F(SectionRuns, ADeepWideValleyStopsTheFirstPassAtItsRimAndTheSecondCutsTheF
   EXPECT_EQ(cuts(s, {1, 4}, false), bridged);
 }
 
+// Every run end is remembered, so that the next run links from it: also
+// the rim where a too deep and too wide valley ends the pass.
+TEST_F(SectionRuns, TheRimOfAValleyTooDeepAndTooWideIsTheEndOfTheRun) {
+  UpwardMoves moves({.clearance = 1.0f, .safe_z = 50.0f}, [](float, float, float, int) {});
+  moves.section = 7.0f;
+  process_section(moves, climb_of({0, 1, 2, -2, -3, -2, 2}, 7), {1, 1}, 1);
+  EXPECT_EQ(moves.last.x, 7.0f);
+  EXPECT_EQ(moves.last.y, 2.0f);
+  EXPECT_EQ(moves.last.z, 2.0f);
+}
+
 // A gap of invalid points ends the run at its rim; the run after it
 // starts with its own approach.
 TEST_F(SectionRuns, AGapEndsTheRunAndTheNextStartsWithAnApproach) {

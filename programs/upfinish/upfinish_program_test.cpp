@@ -86,6 +86,8 @@ class UpfinishRun : public testing::Test {
         section.points.push_back({static_cast<float>(y), static_cast<float>(ridge - std::fabs(y - ridge) + std::sqrt(2.0))});
       }
       file.sections.push_back(section);
+      // A section without a coordinate holds no point records.
+      if (x == 6.0f) file.sections.push_back({test_support::profile_marker, {}});
     }
     test_support::write_section_profile_file(paths_.zone + "/outil1.usi", file);
   }

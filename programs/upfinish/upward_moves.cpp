@@ -54,10 +54,7 @@ float interp(float zj, float zprev, float yj, float yprev, float zb) {
 UpwardMoves::UpwardMoves(const MoveSettings& s, Sink sink)
     : settings(s), kind(move_kind::clearance), sink_(std::move(sink)), arc_step_(arc_step(s.arc_radius)) {}
 
-void UpwardMoves::put(float x, float y, float z, int k) {
-  written = {x, y, z};
-  sink_(x, y, z, k);
-}
+void UpwardMoves::put(float x, float y, float z, int k) { sink_(x, y, z, k); }
 
 void UpwardMoves::write(float y, float z) { put(section, y, z, kind); }
 

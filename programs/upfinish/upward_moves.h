@@ -58,7 +58,6 @@ class UpwardMoves {
   float section = 0.0f;  // X of the current section
   int kind;              // move kind of the next point written
   PathPoint last;        // the remembered end of the previous run
-  PathPoint written;     // the last point written
   bool second_pass = false;
   bool first_point = true;  // no approach made yet in this pass
 
