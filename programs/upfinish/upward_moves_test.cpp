@@ -71,6 +71,21 @@ TEST_F(Approaches, TheArcOfRadiusTwoHasFivePointsFromBehindThePoint) {
   }
 }
 
+// Beside the edge of the plate the vertical entry starts two profile
+// steps beyond the first sample that touches nothing.
+TEST_F(Approaches, TheVerticalEntryStartsBesideThePart) {
+  plate(0.0f);
+  UpwardMoves m = moves({.vertical = true, .rmax = 1.0f, .clearance = 1.0f, .safe_z = 30.0f});
+  m.first_point = false;
+  m.approach(-49.5f, 1.0f, 1);
+  ASSERT_EQ(path_.size(), 1u);  // no last point: no link
+  // The profile of length 5 has steps of 5/6; its third sample, at
+  // -51.17, is the first one clear of the plate.
+  EXPECT_NEAR(path_[0].y, -49.5 - 4 * (5.0 / 6.0), 1e-4);
+  EXPECT_EQ(path_[0].z, 1.0f);
+  EXPECT_EQ(path_[0].kind, move_kind::approach);
+}
+
 // Deep under the plate both arcs collide: the tool comes straight down
 // from 3.0 above the point.
 TEST_F(Approaches, ASecondArcCollisionGivesTheStraightApproach) {
