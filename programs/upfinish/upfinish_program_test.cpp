@@ -151,6 +151,35 @@ TEST_F(UpfinishRun, EveryCutClimbsItsSectionAndBothFlanksAreCut) {
   EXPECT_EQ(points.back().kind, move_kind::clearance);
 }
 
+TEST_F(UpfinishRun, AFacetBaseThatCannotBeLoadedStopsTheRun) {
+  write_profiles();
+  std::filesystem::remove(paths_.zone + "/base.dim");
+  const test_support::ProgramRun result = run();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.console.find("PROBLEME AVEC inibase"), std::string::npos) << result.console;
+  EXPECT_TRUE(file_exists(paths_.tmp + "/erreur.tmp"));
+}
+
+// Without the tool's safe Z only the second pass runs, without facet
+// base: the far flanks are cut, climbing.
+TEST_F(UpfinishRun, WithoutASafeZOnlyTheSecondPassRuns) {
+  write_profiles();
+  std::filesystem::remove(paths_.zone + "/outil1.zma");
+  const test_support::ProgramRun result = run();
+  ASSERT_EQ(result.status, 0) << result.console;
+  float radius = 0.0f;
+  int direction = -1;
+  const std::vector<ResultPoint> points = result_points(radius, direction);
+  int cuts = 0;
+  for (std::size_t k = 1; k < points.size(); ++k) {
+    if (points[k].kind != move_kind::cut) continue;
+    ++cuts;
+    EXPECT_GE(points[k].y, ridge) << k;
+    EXPECT_GE(points[k].z, points[k - 1].z - 0.001f) << k;
+  }
+  EXPECT_EQ(cuts, 5 * 10);
+}
+
 TEST_F(UpfinishRun, AMissingSectionProfileFileStopsWithItsName) {
   const test_support::ProgramRun result = run();
   EXPECT_EQ(result.status, 1);
