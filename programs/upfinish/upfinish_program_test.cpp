@@ -83,7 +83,8 @@ class UpfinishRun : public testing::Test {
       test_support::ProfileSection section{x, {}};
       for (int k = 0; k <= 20; ++k) {
         const double y = k;
-        section.points.push_back({static_cast<float>(y), static_cast<float>(ridge - std::fabs(y - ridge) + std::sqrt(2.0))});
+        const double z = ridge - std::fabs(y - ridge) + std::sqrt(2.0);
+        section.points.push_back({static_cast<float>(y), static_cast<float>(z)});
       }
       file.sections.push_back(section);
       // A section without a coordinate holds no point records.

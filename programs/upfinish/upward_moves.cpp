@@ -165,7 +165,8 @@ void UpwardMoves::link(const PathPoint& from, float ys, float zs) {
   float over = safe_z;
   float down = 0.0f;
   if (d < far_link) {
-    const std::vector<Vec3> pts = profile(from.x, from.y, section, ys, settings.clearance, settings.rmax < 5.0f ? 2.0f : 5.0f);
+    const float step = settings.rmax < 5.0f ? 2.0f : 5.0f;
+    const std::vector<Vec3> pts = profile(from.x, from.y, section, ys, settings.clearance, step);
     if (pts.empty()) query_overflow();
     const float m = profmax(pts);
     const float ha = std::min(stored(from.z + cl + 1.0), safe_z);
