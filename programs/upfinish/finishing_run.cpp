@@ -1,0 +1,210 @@
+#include "programs/upfinish/finishing_run.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "facets/facet_base.h"
+#include "facets/move_kind.h"
+#include "facets/result_file.h"
+#include "facets/safe_z.h"
+#include "facets/tool_contact.h"
+#include "geometry/parameter_file.h"
+#include "services/console.h"
+#include "services/file_units.h"
+#include "services/message_texts.h"
+#include "services/program_stop.h"
+#include "services/progress_bar.h"
+#include "services/real_arithmetic.h"
+#include "services/real_to_int.h"
+#include "services/run_frame.h"
+#include "services/sequential_open.h"
+#include "services/tool_names.h"
+
+namespace upfinish {
+namespace {
+
+using services::ext;
+using services::stored;
+
+constexpr float unlimited = 999.0f;       // parameters 43, 48 and 36 at this value
+constexpr float vertical_radius = 999.0f;
+constexpr float no_limit = 100000.0f;
+
+[[noreturn]] void stop_with(std::string_view message) {
+  services::trtmsg(message);
+  services::program_stop();
+}
+
+int whole(float v) { return services::real_to_int(v); }
+
+void blank_line() { services::console_list({" "}); }
+
+std::string console_text(int n) {
+  std::string text(services::message_text_length, ' ');
+  int length = 0;
+  services::gettextg(n, text, length);
+  text.resize(static_cast<std::size_t>(std::max(length, 0)));
+  return text;
+}
+
+// The passes over the section profile file, writing into the result unit.
+class FinishingPasses {
+ public:
+  FinishingPasses(const FinishSettings& settings, int profile_unit, int result_unit)
+      : settings_(settings), profile_unit_(profile_unit), result_unit_(result_unit), side_(settings.side),
+        moves_(settings.moves, [result_unit](float x, float y, float z, int kind) {
+          facets::ecores(result_unit, x, y, z, kind);
+        }) {}
+
+  UpwardMoves& moves() { return moves_; }
+
+  // Reads the header record and runs every section; the pass ends at the
+  // end of the file or at a section that the file cuts short.
+  void run_pass() {
+    services::progress_bar(settings_.total, 0);
+    progress_ = 0;
+    moves_.first_point = true;
+    float h = 0.0f;
+    std::int32_t direction = 0;
+    if (services::try_read_unformatted(profile_unit_, {h, direction}) != services::IoStatus::ok) return;
+    moves_.settings.direction = direction == 1 ? 1 : 0;
+    if (!moves_.second_pass) moves_.last.y = no_point;
+    Section section;
+    for (;;) {
+      float x = 0.0f;
+      if (services::try_read_unformatted(profile_unit_, {x}) != services::IoStatus::ok) return;
+      // A section without a coordinate has no point records.
+      if (x > invalid_height) continue;
+      show_progress(x);
+      if (!read_section(profile_unit_, settings_.single_pass, section)) return;
+      moves_.section = x;
+      process_section(moves_, section, settings_.limits, side_);
+    }
+  }
+
+  // The second pass comes from the other end of every section.
+  void turn() {
+    services::rewind_unit(profile_unit_);
+    moves_.second_pass = true;
+    side_ = side_ == 1 ? 0 : 1;
+    services::progress_bar(settings_.total, settings_.total);
+    blank_line();
+  }
+
+  // Up to the safe Z over the end of the path.
+  void finish() {
+    services::progress_bar(settings_.total, settings_.total);
+    blank_line();
+    const PathPoint& end = moves_.last;
+    facets::ecores(result_unit_, end.x, end.y, moves_.settings.safe_z, facets::move_kind::clearance);
+    services::close_unit(profile_unit_);
+    services::close_unit(result_unit_);
+  }
+
+ private:
+  void show_progress(float x) {
+    const int value = whole(stored(std::fabs(ext{x} - settings_.low - settings_.origin)));
+    if (value == progress_) return;
+    progress_ = value;
+    services::progress_bar(settings_.total, value);
+  }
+
+  const FinishSettings& settings_;
+  int profile_unit_;
+  int result_unit_;
+  int side_;
+  int progress_ = 0;
+  UpwardMoves moves_;
+};
+
+int open_profile_file(const FinishSettings& settings, int result_unit) {
+  const std::string name = services::toolfile(settings.tool, ".usi");
+  if (!services::inquire_exists(name)) {
+    // No path from a job whose profiles are missing.
+    services::close_unit(result_unit, services::Keep::delete_file);
+    stop_with("File " + name + " not found !");
+  }
+  const int unit = services::freeunit();
+  services::open_unit({unit, name, services::Disposition::unknown, services::Form::unformatted});
+  services::rewind_unit(unit);
+  return unit;
+}
+
+}  // namespace
+
+FinishSettings finish_settings(const geometry::JobParameters& p) {
+  FinishSettings s;
+  s.tool = whole(p.value(2));
+  s.radius = p.value(3);
+  s.direction = whole(p.value(8));
+  const int side_code = whole(p.value(21));
+  MoveSettings& m = s.moves;
+  s.corner_radius = stored(ext{p.value(3)} + p.value(10));
+  s.flat_radius = p.value(4) > 0.0f ? stored(ext{p.value(4)} - s.corner_radius) : p.value(4);
+  m.rmax = std::max(p.value(3), p.value(4));
+  m.clearance = p.value(20);
+  m.safe_z = p.value(18);
+  m.direction = s.direction;
+  s.limits = {p.value(48), p.value(43)};
+  if (s.limits.depth == unlimited && s.limits.width == unlimited) {
+    s.limits = {no_limit, no_limit};
+    s.single_pass = true;
+  }
+  if (whole(p.value(47)) == 3) {
+    m.arc_radius = p.value(36);
+    if (m.arc_radius == vertical_radius) {
+      m.arc_radius = 0.0f;
+      m.vertical = true;
+    } else if (!(m.arc_radius > m.clearance)) {
+      m.arc_radius = stored(ext{m.clearance} + 1.0f);
+    }
+  }
+  const bool first_codes = s.direction == 0 ? (side_code == 1 || side_code == 4) : (side_code == 1 || side_code == 2);
+  s.side = first_codes ? 1 : 0;
+  s.low = s.direction == 0 ? p.value(13) : p.value(15);
+  const float high = s.direction == 0 ? p.value(14) : p.value(16);
+  s.total = whole(stored(ext{high} - s.low));
+  const bool from_low = s.direction == 0 ? (side_code == 1 || side_code == 2) : (side_code == 1 || side_code == 4);
+  s.origin = from_low ? 0 : s.total;
+  return s;
+}
+
+void finish_upward() {
+  blank_line();
+  blank_line();
+  services::console_list({console_text(192)});
+  blank_line();
+  FinishSettings settings = finish_settings(geometry::read_job_parameters());
+
+  const int result_unit = services::freeunit();
+  int count = 0;
+  float r = 0.0f;
+  facets::openres(result_unit, result_name, count, r);
+  if (services::unit_is_open(result_unit)) services::close_unit(result_unit, services::Keep::delete_file);
+  facets::crfres(result_unit, result_name, settings.direction, settings.radius);
+  const int profile_unit = open_profile_file(settings, result_unit);
+
+  float tool_safe_z = 0.0f;
+  int found = 0;
+  facets::lizsecu(services::freeunit(), settings.tool, tool_safe_z, found);
+  FinishingPasses passes(settings, profile_unit, result_unit);
+  if (found == 1) {
+    passes.moves().settings.safe_z = stored(ext{settings.moves.safe_z} + tool_safe_z);
+    int err = 0;
+    facets::inibase(10, 11, err);
+    if (err != 0) stop_with("PROBLEME AVEC inibase");
+    facets::initool(settings.corner_radius, settings.flat_radius, settings.tool);
+    passes.run_pass();
+    if (settings.single_pass) return passes.finish();
+  } else if (settings.single_pass) {
+    // Without the tool's safe Z there is no first pass, and no other.
+    return passes.finish();
+  }
+  passes.turn();
+  passes.run_pass();
+  passes.finish();
+}
+
+}  // namespace upfinish

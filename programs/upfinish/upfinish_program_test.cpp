@@ -1,0 +1,194 @@
+// The built upfinish run as a process in a scratch work zone: a roof of
+// two inclined facets, the tool's section profiles over it, and the job
+// parameters written by the test. The result file is read back: every
+// cutting run climbs its section, the first pass up the near flank, the
+// second up the far one.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "facets/facet_test_support.h"
+#include "facets/move_kind.h"
+#include "geometry/job_parameters.h"
+#include "geometry/parameter_file.h"
+#include "programs/upfinish/profile.h"
+#include "services/library_profile.h"
+#include "tests/support/program_run.h"
+#include "tests/support/section_profiles.h"
+#include "tools/examplejob/example_zone.h"
+
+namespace upfinish {
+namespace {
+
+namespace move_kind = facets::move_kind;
+using test_support::file_exists;
+
+constexpr float ridge = 10.0f;
+constexpr float safe_z = 60.0f;
+
+struct ResultPoint {
+  float x, y, z;
+  int kind;
+};
+
+class UpfinishRun : public testing::Test {
+ protected:
+  UpfinishRun() : paths_(zone_.root()), previous_(std::filesystem::current_path()) {
+    example_job::use_zone_environment(paths_);
+    example_job::write_installation(paths_);
+    example_job::write_safe_z_file(paths_, 1, safe_z);
+    services::set_library_profile(profile);
+    write_parameters();
+    write_roof();
+    // The result file lies in the current directory.
+    std::filesystem::current_path(paths_.root);
+  }
+  ~UpfinishRun() override {
+    std::filesystem::current_path(previous_);
+    services::reset_units();
+    services::reset_library_profile();
+  }
+
+  void write_parameters() {
+    geometry::JobParameters p(profile.job_parameters.count);
+    p.value(2) = 1.0f;    // tool
+    p.value(3) = 1.0f;    // radius
+    p.value(14) = 20.0f;  // progress range in x
+    p.value(20) = 1.0f;   // clearance
+    p.value(21) = 1.0f;   // approach side
+    p.value(43) = 2.0f;   // widest bridged valley
+    p.value(48) = 1.0f;   // deepest bridged valley
+    geometry::writeparfile(paths_.tmp + "/outil.par", p);
+  }
+
+  // z = y up to the ridge at y 10, then down to 0 at y 20, for x 0..20.
+  void write_roof() {
+    const float n = static_cast<float>(1.0 / std::sqrt(2.0));
+    facets::testing::BaseBuilder b;
+    b.group(b.entity(1.0f), {{{0, -n, n}, {{0, 0, 0}, {20, 0, 0}, {20, 10, 10}, {0, 10, 10}, {0, 0, 0}}},
+                             {{0, n, n}, {{0, 10, 10}, {20, 10, 10}, {20, 20, 0}, {0, 20, 0}, {0, 10, 10}}}});
+    b.write(paths_.zone);
+  }
+
+  // Sections at x 2, 6, ..., 18: the ball's centre over the roof, sampled
+  // every 1.0 along y.
+  void write_profiles() {
+    test_support::SectionProfileFile file;
+    for (float x = 2.0f; x < 20.0f; x += 4.0f) {
+      test_support::ProfileSection section{x, {}};
+      for (int k = 0; k <= 20; ++k) {
+        const double y = k;
+        const double z = ridge - std::fabs(y - ridge) + std::sqrt(2.0);
+        section.points.push_back({static_cast<float>(y), static_cast<float>(z)});
+      }
+      file.sections.push_back(section);
+      // A section without a coordinate holds no point records.
+      if (x == 6.0f) file.sections.push_back({test_support::profile_marker, {}});
+    }
+    test_support::write_section_profile_file(paths_.zone + "/outil1.usi", file);
+  }
+
+  std::vector<ResultPoint> result_points(float& radius, int& direction) const {
+    std::ifstream in(paths_.root + "/outil.res");
+    std::string line;
+    std::getline(in, line);
+    radius = std::stof(line.substr(0, 10));
+    direction = std::stoi(line.substr(10, 10));
+    std::vector<ResultPoint> points;
+    while (std::getline(in, line) && line.size() >= 36)
+      points.push_back({std::stof(line.substr(0, 10)), std::stof(line.substr(10, 10)), std::stof(line.substr(20, 10)),
+                        std::stoi(line.substr(30, 6))});
+    return points;
+  }
+
+  test_support::ProgramRun run() { return test_support::run_program_in(zone_, "programs/upfinish/upfinish"); }
+
+  test_support::WorkZone zone_;
+  example_job::ZonePaths paths_;
+  std::filesystem::path previous_;
+};
+
+TEST_F(UpfinishRun, EveryCutClimbsItsSectionAndBothFlanksAreCut) {
+  write_profiles();
+  const test_support::ProgramRun result = run();
+  ASSERT_EQ(result.status, 0) << result.console;
+  EXPECT_FALSE(file_exists(paths_.tmp + "/erreur.tmp"));
+
+  float radius = 0.0f;
+  int direction = -1;
+  const std::vector<ResultPoint> points = result_points(radius, direction);
+  EXPECT_EQ(radius, 1.0f);
+  EXPECT_EQ(direction, 0);
+  ASSERT_FALSE(points.empty());
+
+  int near_flank = 0;
+  int far_flank = 0;
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    const ResultPoint& p = points[k];
+    if (p.kind != move_kind::cut) continue;
+    const ResultPoint& before = points[k - 1];
+    ASSERT_NE(before.kind, move_kind::clearance) << k;
+    EXPECT_EQ(before.x, p.x) << k;
+    EXPECT_GE(p.z, before.z - 0.001f) << k;  // never downward
+    if (p.y != ridge) (p.y < ridge ? near_flank : far_flank) += 1;
+    // On the profile: 1.414 above the roof.
+    EXPECT_NEAR(p.z, ridge - std::fabs(p.y - ridge) + 1.414f, 0.002f) << k;
+  }
+  // Each flank of the five sections from its first point to the ridge.
+  EXPECT_EQ(near_flank, 5 * 9);
+  EXPECT_EQ(far_flank, 5 * 9);
+  // Every move away from a run goes up first, and the path ends at the safe Z.
+  for (std::size_t k = 1; k < points.size(); ++k) {
+    if (points[k].kind == move_kind::clearance && points[k - 1].kind != move_kind::clearance) {
+      EXPECT_GE(points[k].z, points[k - 1].z) << k;
+    }
+  }
+  EXPECT_EQ(points.back().z, safe_z);
+  EXPECT_EQ(points.back().kind, move_kind::clearance);
+}
+
+TEST_F(UpfinishRun, AFacetBaseThatCannotBeLoadedStopsTheRun) {
+  write_profiles();
+  std::filesystem::remove(paths_.zone + "/base.dim");
+  const test_support::ProgramRun result = run();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.console.find("PROBLEME AVEC inibase"), std::string::npos) << result.console;
+  EXPECT_TRUE(file_exists(paths_.tmp + "/erreur.tmp"));
+}
+
+// Without the tool's safe Z only the second pass runs, without facet
+// base: the far flanks are cut, climbing.
+TEST_F(UpfinishRun, WithoutASafeZOnlyTheSecondPassRuns) {
+  write_profiles();
+  std::filesystem::remove(paths_.zone + "/outil1.zma");
+  const test_support::ProgramRun result = run();
+  ASSERT_EQ(result.status, 0) << result.console;
+  float radius = 0.0f;
+  int direction = -1;
+  const std::vector<ResultPoint> points = result_points(radius, direction);
+  int cuts = 0;
+  for (std::size_t k = 1; k < points.size(); ++k) {
+    if (points[k].kind != move_kind::cut) continue;
+    ++cuts;
+    EXPECT_GE(points[k].y, ridge) << k;
+    EXPECT_GE(points[k].z, points[k - 1].z - 0.001f) << k;
+  }
+  EXPECT_EQ(cuts, 5 * 10);
+}
+
+TEST_F(UpfinishRun, AMissingSectionProfileFileStopsWithItsName) {
+  const test_support::ProgramRun result = run();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.console.find("outil1.usi not found !"), std::string::npos) << result.console;
+  EXPECT_NE(result.console.find("Stop - Program terminated."), std::string::npos);
+  EXPECT_TRUE(file_exists(paths_.tmp + "/erreur.tmp"));
+  EXPECT_FALSE(file_exists(paths_.root + "/outil.res"));
+}
+
+}  // namespace
+}  // namespace upfinish
