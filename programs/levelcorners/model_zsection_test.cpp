@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <functional>
 #include <vector>
 
 #include "programs/levelcorners/section_result.h"
 #include "programs/levelcorners/tube_section.h"
+#include "services/file_units.h"
 #include "services/io_test_support.h"
 #include "services/program_stop.h"
+#include "services/sequential_open.h"
 
 namespace levelcorners {
 namespace {
@@ -154,6 +158,26 @@ TEST_F(ZSection, SaddleCellIsJoinedInPairsInEdgeOrder) {
   EXPECT_FLOAT_EQ(segments()[0].y2, 0.5f);
   EXPECT_FLOAT_EQ(segments()[1].x1, 0.5f);
   EXPECT_FLOAT_EQ(segments()[1].y1, 1.0f);
+}
+
+TEST_F(ZSection, PatchNotPreloadedIsReadIntoTheWorkArea) {
+  // A 2 by 2 patch, z = x, at records 3 to 6 of the point file.
+  const std::string path = ::testing::TempDir() + "zsection_tsl2.tmp";
+  ModelSection& m = model_section();
+  m.tsl2_unit = services::freeunit();
+  services::open_unit({.unit = m.tsl2_unit, .name = path, .disposition = services::Disposition::unknown,
+                       .form = services::Form::unformatted, .access = services::Access::direct,
+                       .record_length = 12});
+  const Point3 points[] = {{0, 0, 0}, {1, 0, 1}, {0, 1, 0}, {1, 1, 1}};
+  for (int k = 0; k < 4; ++k) services::write_direct(m.tsl2_unit, 3 + k, {points[k].x, points[k].y, points[k].z});
+  m.elements.emplace_back(GridPatch{.xmin = 0, .xmax = 1, .ymin = 0, .ymax = 1, .nu = 2, .nv = 2,
+                                    .first = m.limits.grid_preload, .zmin = 0, .zmax = 1, .tsl2_record = 3});
+  m.npatch = m.nelem = 1;
+  EXPECT_EQ(cut(0.25f), 1);
+  EXPECT_FLOAT_EQ(segments()[0].x1, 0.25f);
+  EXPECT_FLOAT_EQ(segments()[0].x2, 0.25f);
+  reset_model_section();
+  unlink(path.c_str());
 }
 
 TEST_F(ZSection, PatchNotPreloadedMustFitTheWorkArea) {
