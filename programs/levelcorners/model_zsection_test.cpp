@@ -291,8 +291,68 @@ TEST_F(ZSection, LevelCircleRadii) {
   levcirc(c, {1, 1, 4});       // above: the full radius
   levcirc(c, {1, 1, 2.0f});    // too far below: no circle
   levcirc(c, {-1, 1, 3});      // outside the widened window
-  ASSERT_EQ(arcs().size(), 1u);
+  levcirc(c, {1, 1, c.zlo});   // at rsafe - 0.005 below: no circle
+  levcirc(c, {1, 1, 2.99f});   // 0.01 below
+  ASSERT_EQ(arcs().size(), 2u);
   EXPECT_FLOAT_EQ(arcs()[0].r, 0.515f);
+  EXPECT_NEAR(arcs()[1].r, std::sqrt(0.515 * 0.515 - 0.0001) - 0.01, 1e-5);
+}
+
+TEST_F(ZSection, DisplayCurveSegmentGetsCirclesAtItsFifths) {
+  const TubeGeometry g = tubegeom(0.5f, 0, 0);
+  const float length = 4.1f * g.q;
+  tube({{0, 0, 3}, {length, 0, 3}}, tube_visu, 0.5f);
+  cut(3.0f);
+  ASSERT_EQ(arcs().size(), 6u);
+  for (int i = 1; i <= 4; ++i) EXPECT_NEAR(arcs()[static_cast<std::size_t>(i)].x, length * i / 5.0, 1e-6);
+  EXPECT_FLOAT_EQ(arcs()[5].x, length);
+}
+
+TEST_F(ZSection, ThinTubeOnAToroidalToolIsAlwaysSwept) {
+  angles(19);
+  model_section().tool.corner = 1.0f;
+  tube({{0, 0, 3}, {0.05f, 0, 3}, {99999, 0, 0}, {0, 0, 3}, {0, 0, 3.5f}}, tube_radius, 0.1f);
+  cut(3.05f);
+  EXPECT_GT(segments().size(), 0u);  // the short segment, swept
+  EXPECT_EQ(arcs().size(), 4u);      // the vertical one: only its end circles
+  for (const SectionSegment& s : segments()) EXPECT_LE(s.x1, 0.06f);
+}
+
+TEST_F(ZSection, HorizontalSweepIsTheUpperHalfCircleWithWalls) {
+  angles(7);
+  const Point3 p{1, 2, 3}, q{4, 2, 3};
+  int base = 100;
+  SweptPatch patch;
+  ASSERT_TRUE(sweeptube(p, q, 0.5f, base, patch));
+  EXPECT_EQ(patch.np, 9);
+  EXPECT_EQ(base, 118);
+  const ModelSection& m = model_section();
+  EXPECT_FLOAT_EQ(m.pz[101], -8000.0f);
+  EXPECT_FLOAT_EQ(m.pz[109], -8000.0f);
+  for (std::size_t k = 102; k <= 108; ++k) {
+    EXPECT_FLOAT_EQ(m.px[k], 1.0f);
+    EXPECT_NEAR(std::hypot(m.py[k] - 2.0, m.pz[k] - 3.0), 0.5, 1e-6);
+    EXPECT_GE(m.pz[k], 3.0f - 1e-6f);
+    EXPECT_FLOAT_EQ(m.px[k + 9], 4.0f);
+  }
+  EXPECT_FLOAT_EQ(m.py[102], 2.5f);  // from the left side
+  EXPECT_FLOAT_EQ(patch.zlo, -8000.1f);
+  EXPECT_FALSE(sweeptube(p, {1, 2, 5}, 0.5f, base, patch));
+}
+
+TEST(ProfileReduction, KeepsEveryTenthPointOfALineAndTheBends) {
+  std::vector<Point3> line;
+  for (int k = 0; k < 21; ++k) line.push_back({static_cast<float>(k), 0, 0});
+  redprof(line, 0.005f);
+  ASSERT_EQ(line.size(), 3u);
+  EXPECT_FLOAT_EQ(line[1].x, 10.0f);
+  std::vector<Point3> bend{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}};
+  redprof(bend, 0.005f);
+  ASSERT_EQ(bend.size(), 3u);
+  EXPECT_FLOAT_EQ(bend[1].x, 2.0f);
+  EXPECT_FLOAT_EQ(bend[1].y, 0.0f);
+  EXPECT_FLOAT_EQ(pldist2({1, 1, 0}, {0, 0, 0}, {2, 0, 0}), 1.0f);
+  EXPECT_FLOAT_EQ(pldist2({1, 1, 0}, {0, 0, 0}, {0, 0, 0}), 2.0f);
 }
 
 TEST_F(ZSection, ShortSegmentsAreCoveredBySeparatedCircles) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "programs/levelcorners/model_zsection.h"
 #include "programs/levelcorners/section_result.h"
@@ -98,7 +99,36 @@ bool tubeframe(const Point3& p, const Point3& q, TubeFrame& frame) {
   return true;
 }
 
-bool sweeptube(const Point3& p, const Point3& q, float rpt, int& base, SweptPatch& patch) {
+float pldist2(const Point3& p, const Point3& a, const Point3& e) {
+  const ext dx = ext{e.x} - a.x, dy = ext{e.y} - a.y, dz = ext{e.z} - a.z;
+  const ext d2 = dx * dx + dy * dy + dz * dz;
+  // A line of two equal points: the distance from that point.
+  const ext t = d2 == 0.0 ? 0.0 : (dx * (ext{p.x} - a.x) + dy * (ext{p.y} - a.y) + dz * (ext{p.z} - a.z)) / d2;
+  const ext rx = p.x - (a.x + t * dx), ry = p.y - (a.y + t * dy), rz = p.z - (a.z + t * dz);
+  return real(rx * rx + ry * ry + rz * rz);
+}
+
+void redprof(std::vector<Point3>& profile, float tol) {
+  const std::size_t np = profile.size();
+  if (np < 3) return;
+  constexpr std::size_t longest_run = 10;
+  const ext tol2 = ext{tol} * tol;
+  std::vector<Point3> kept{profile[0]};
+  std::size_t a = 0;
+  for (std::size_t i = a + 2; i < np; ++i) {
+    bool far = i - a > longest_run;
+    for (std::size_t k = a + 1; k < i && !far; ++k) far = pldist2(profile[k], profile[a], profile[i]) > tol2;
+    if (far) {
+      a = i - 1;
+      kept.push_back(profile[a]);
+      i = a + 1;  // the next candidate is a + 2
+    }
+  }
+  kept.push_back(profile[np - 1]);
+  profile = std::move(kept);
+}
+
+bool sweeptube(const Point3& p, const Point3& q, float rpt, int& base, SweptPatch& patch, bool reduce) {
   ModelSection& model = model_section();
   patch = SweptPatch{.np = 0, .bx1 = 999999.0f, .bx2 = -999999.0f, .by1 = 999999.0f, .by2 = -999999.0f,
                      .zlo = 999999.0f, .zhi = -999999.0f};
@@ -106,11 +136,8 @@ bool sweeptube(const Point3& p, const Point3& q, float rpt, int& base, SweptPatc
   if (!tubeframe(p, q, f)) return false;
   if (std::sqrt(ext{f.u.x} * f.u.x + ext{f.u.y} * f.u.y) < 0.001f) f.u = {0.0f, 0.0f, 1.0f};
   const int nang = static_cast<int>(model.sin.size());
-  const int np = nang + 2;
-  if (np > profile_capacity)
-    services::fatal("sweeptube", "tube profile of % points (at most %)", {np, profile_capacity});
-  if (base < 0 || std::int64_t{base} + 2 * np >= static_cast<std::int64_t>(model.pz.size()))
-    services::fatal("sweeptube", "swept patch from index % outside the point table", {base + 1});
+  if (nang + 2 > profile_capacity)
+    services::fatal("sweeptube", "tube profile of % points (at most %)", {nang + 2, profile_capacity});
   const float r2 = model.tool.corner;
   std::vector<Point3> profile;
   for (int i = 0; i < nang; ++i) {
@@ -131,6 +158,10 @@ bool sweeptube(const Point3& p, const Point3& q, float rpt, int& base, SweptPatc
     profile.push_back(s);
     if (i == nang - 1) profile.push_back({s.x, s.y, wall_z});
   }
+  if (r2 != 0.0f && reduce) redprof(profile, 0.005f);
+  const int np = static_cast<int>(profile.size());
+  if (base < 0 || std::int64_t{base} + 2 * np >= static_cast<std::int64_t>(model.pz.size()))
+    services::fatal("sweeptube", "swept patch from index % outside the point table", {base + 1});
   Grid grid{model.px, model.py, model.pz};
   const ext mx = ext{q.x} - p.x, my = ext{q.y} - p.y, mz = ext{q.z} - p.z;
   auto take = [&patch](float x, float y, float z) {

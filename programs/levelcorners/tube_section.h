@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "programs/levelcorners/model_section.h"
 
@@ -43,7 +44,14 @@ struct SweptPatch {
 };
 // Sweeps the tube profile at p along p to q into the grid point table
 // from base + 1 (advanced by 2 np); false when the segment is vertical.
-bool sweeptube(const Point3& p, const Point3& q, float rpt, int& base, SweptPatch& patch);
+// reduce thins a toroidal profile to a tolerance of 0.005.
+bool sweeptube(const Point3& p, const Point3& q, float rpt, int& base, SweptPatch& patch, bool reduce = false);
+
+// Thins the profile: a point stays where the chord past it would leave
+// a point between further than tol, and at least every tenth.
+void redprof(std::vector<Point3>& profile, float tol);
+// The squared distance of p from the line through a and e.
+float pldist2(const Point3& p, const Point3& a, const Point3& e);
 
 // Cuts the curve tube at z inside the window.
 void tube_section(const CurveTube& tube, float z, float xmin, float xmax, float ymin, float ymax);
