@@ -141,14 +141,9 @@ struct Positions {
   int nbase = 0;  // regular positions; 0 in uniform mode
 };
 
-// 0.01, a tenth of AB at a time while at least a tenth remains, and AB
-// less 0.01.
 Positions regular_positions(float lab) {
   Positions p;
-  p.t.push_back(first_position);
-  const float h = stored(0.1f * ext{lab});
-  services::for_real_range(h, stored(ext{lab} - h), h, [&](float v) { p.t.push_back(v); });
-  p.t.push_back(stored(ext{lab} - first_position));
+  p.t = corner_positions(lab);
   p.nbase = static_cast<int>(p.t.size());
   return p;
 }
@@ -301,6 +296,14 @@ void cornloop(int mode3d, float s, float d, PlanePoint q1, PlanePoint q2, float 
     lx.resize(1);
     ly.resize(1);
   }
+}
+
+std::vector<float> corner_positions(float lab) {
+  std::vector<float> t{first_position};
+  const float h = stored(0.1f * ext{lab});
+  services::for_real_range(h, stored(ext{lab} - h), h, [&](float v) { t.push_back(v); });
+  t.push_back(stored(ext{lab} - first_position));
+  return t;
 }
 
 bool poslist(int n, std::span<const float> positions, float t) {

@@ -28,6 +28,10 @@ inline constexpr int loop_point_capacity = 1000;
 void cornloop(int mode3d, float s, float d, PlanePoint q1, PlanePoint q2, float zc, int& n, std::vector<float>& lx,
               std::vector<float>& ly);
 
+// The regular positions of a corner of length lab: 0.01, a tenth of it at
+// a time while at least a tenth remains, and its length less 0.01.
+std::vector<float> corner_positions(float lab);
+
 // Whether t lies within 0.002 of one of the first n positions.
 bool poslist(int n, std::span<const float> positions, float t);
 // Whether t lies within 0.0001 of one of the first n kink positions.
