@@ -97,8 +97,8 @@ std::string console_text(int n) {
 
 class CornerRun {
  public:
-  CornerRun(const CornerSettings& settings, const CornerUnits& units, const chain_files::ContourWindow& window)
-      : st_(settings), units_(units), window_(window) {}
+  CornerRun(const CornerSettings& settings, const chain_files::ContourWindow& window)
+      : st_(settings), window_(window) {}
 
   void prepare_model() {
     int nlev = 0;
@@ -107,7 +107,9 @@ class CornerRun {
     prepare(zref_.front());
   }
 
-  void run(int path_unit) {
+  // The contours of the path record file, treated into the files of units.
+  void run(int path_unit, const CornerUnits& units) {
+    units_ = units;
     for (;;) {
       PathRecord r;
       const services::IoStatus s = chain_files::read_path_record(path_unit, r);
@@ -199,7 +201,7 @@ void treat_corners() {
   in.step = read_step();
   const CornerSettings st = derive_settings(p, in);
   const chain_files::ContourWindow window = read_window();
-  CornerRun run(st, units, window);
+  CornerRun run(st, window);
   if (level_mode(st)) run.prepare_model();
 
   const std::string text = console_text(console_text_line);
@@ -210,7 +212,7 @@ void treat_corners() {
   services::progress_bar(window.pieces, 0);
   if (st.mode3d == 0) units.inf = create(treated_file_name);
 
-  run.run(path_unit);
+  run.run(path_unit, units);
 
   if (st.mode3d == 0) {
     chain_files::write_path_record(units.inf, {chain_files::path_marker, chain_files::path_marker,
