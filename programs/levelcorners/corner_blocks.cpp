@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "geometry/marker.h"
-#include "geometry/plane_geometry.h"
-#include "geometry/space_geometry.h"
+#include "programs/levelcorners/point_geometry.h"
 #include "services/real_arithmetic.h"
 
 namespace levelcorners {
@@ -29,14 +28,6 @@ constexpr int most_corner_points = 7;
 constexpr float corner_pair_turns = 1.0f;
 constexpr float least_single_turn = 0.087f;
 
-bool left_turn(const PlanePoints& p, int i) {
-  float a = 0.0f;
-  geometry::triarea(p.x(i - 1), p.y(i - 1), p.x(i), p.y(i), p.x(i + 1), p.y(i + 1), a);
-  return a > 0.0f;
-}
-
-float side(const PlanePoints& p, int i, int j) { return geometry::plane_distance(p.x(i), p.y(i), p.x(j), p.y(j)); }
-
 struct Candidate {
   float turn = 0.0f;
   PlanePoint at;
@@ -49,13 +40,12 @@ Candidate sharpest(const PlanePoints& p, PlanePoint c1, bool short_sides) {
   Candidate best;
   const int n = p.count();
   for (int i = 2; i <= n - 1; ++i) {
-    if (std::fabs(ext{p.x(i)} - c1.x) < same_corner && std::fabs(ext{p.y(i)} - c1.y) < same_corner) continue;
-    if (!left_turn(p, i)) continue;
-    if (!short_sides && (side(p, i - 1, i) < short_side || side(p, i + 1, i) < short_side)) continue;
-    float a = 0.0f;
-    geometry::angvec(p.x(i - 1), p.y(i - 1), 0.0f, p.x(i), p.y(i), 0.0f, p.x(i), p.y(i), 0.0f, p.x(i + 1),
-                     p.y(i + 1), 0.0f, a);
-    if (a >= best.turn) best = {a, {p.x(i), p.y(i)}};
+    const PlanePoint before{p.x(i - 1), p.y(i - 1)}, at{p.x(i), p.y(i)}, after{p.x(i + 1), p.y(i + 1)};
+    if (std::fabs(ext{at.x} - c1.x) < same_corner && std::fabs(ext{at.y} - c1.y) < same_corner) continue;
+    if (!(area(before, at, after) > 0.0f)) continue;
+    if (!short_sides && (distance(before, at) < short_side || distance(after, at) < short_side)) continue;
+    const float a = turn(before, at, after);
+    if (a >= best.turn) best = {a, at};
   }
   return best;
 }
@@ -135,7 +125,7 @@ float circrad(PlanePoint p1, PlanePoint p2, PlanePoint p3) {
   const float b = stored((ext{p3.x} * p3.x + ext{p3.y} * p3.y - ext{p1.x} * p1.x - ext{p1.y} * p1.y) / 2.0);
   const float cx = stored((vy * a - uy * b) / d);
   const float cy = stored((ux * b - vx * a) / d);
-  return geometry::plane_distance(cx, cy, p1.x, p1.y);
+  return distance({cx, cy}, p1);
 }
 
 }  // namespace levelcorners

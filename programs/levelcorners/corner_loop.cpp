@@ -4,11 +4,10 @@
 #include <cmath>
 #include <optional>
 
-#include "geometry/plane_geometry.h"
 #include "geometry/polyline_reduction.h"
 #include "geometry/sorting.h"
-#include "geometry/space_geometry.h"
 #include "programs/levelcorners/model_zsection.h"
+#include "programs/levelcorners/point_geometry.h"
 #include "programs/levelcorners/section_result.h"
 #include "services/real_arithmetic.h"
 #include "services/real_loop.h"
@@ -57,36 +56,6 @@ struct Features {
   std::vector<Segment> segments;
   std::vector<Arc> arcs;
 };
-
-float distance(PlanePoint p, PlanePoint q) { return geometry::plane_distance(p.x, p.y, q.x, q.y); }
-
-float line_distance(PlanePoint p, PlanePoint a, PlanePoint b) {
-  float d = 0.0f;
-  geometry::distpl3(p.x, p.y, 0.0f, a.x, a.y, 0.0f, b.x, b.y, 0.0f, d);
-  return d;
-}
-
-std::optional<PlanePoint> foot(PlanePoint p, PlanePoint a, PlanePoint b) {
-  int on = 0;
-  float fx = 0.0f, fy = 0.0f, fz = 0.0f;
-  geometry::footseg(on, p.x, p.y, 0.0f, a.x, a.y, 0.0f, b.x, b.y, 0.0f, fx, fy, fz);
-  if (on != 1) return std::nullopt;
-  return PlanePoint{fx, fy};
-}
-
-std::optional<PlanePoint> crossing(PlanePoint a1, PlanePoint a2, PlanePoint b1, PlanePoint b2) {
-  int meet = 0;
-  float xi = 0.0f, yi = 0.0f;
-  geometry::interseg(meet, a1.x, a1.y, a2.x, a2.y, b1.x, b1.y, b2.x, b2.y, xi, yi);
-  if (meet != 1) return std::nullopt;
-  return PlanePoint{xi, yi};
-}
-
-PlanePoint divide(PlanePoint p, PlanePoint q, float k) {
-  PlanePoint r;
-  geometry::ratiopt(p.x, p.y, q.x, q.y, k, r.x, r.y);
-  return r;
-}
 
 struct Window {
   float xmin, xmax, ymin, ymax;
@@ -323,11 +292,8 @@ bool loopbad(int n, std::span<const float> x, std::span<const float> y) {
   const PlanePoints p(n, x, y);
   int sharp = 0;
   for (int i = 1; i <= n - 2; ++i) {
-    float area = 0.0f, turn = 0.0f;
-    geometry::triarea(p.x(i), p.y(i), p.x(i + 1), p.y(i + 1), p.x(i + 2), p.y(i + 2), area);
-    geometry::angvec(p.x(i), p.y(i), 0.0f, p.x(i + 1), p.y(i + 1), 0.0f, p.x(i + 1), p.y(i + 1), 0.0f, p.x(i + 2),
-                     p.y(i + 2), 0.0f, turn);
-    if (area < 0.0f && turn > sharp_right_turn) ++sharp;
+    const PlanePoint a{p.x(i), p.y(i)}, b{p.x(i + 1), p.y(i + 1)}, c{p.x(i + 2), p.y(i + 2)};
+    if (area(a, b, c) < 0.0f && turn(a, b, c) > sharp_right_turn) ++sharp;
   }
   return sharp > 1;
 }

@@ -5,11 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "geometry/plane_geometry.h"
-#include "geometry/space_geometry.h"
 #include "programs/chain_files/path_record.h"
 #include "programs/chain_files/xyz_file.h"
 #include "programs/levelcorners/corner_loop.h"
+#include "programs/levelcorners/point_geometry.h"
 #include "programs/levelcorners/rediscretisation.h"
 #include "programs/levelcorners/small_contour.h"
 #include "services/real_arithmetic.h"
@@ -32,20 +31,6 @@ constexpr float least_move_margin = 1.0e-5f;
 constexpr float no_corner_thinning = 0.01f;
 constexpr float least_thinning = 0.001f;
 
-float area(PlanePoint a, PlanePoint b, PlanePoint c) {
-  float s = 0.0f;
-  geometry::triarea(a.x, a.y, b.x, b.y, c.x, c.y, s);
-  return s;
-}
-
-float turn(PlanePoint a, PlanePoint b, PlanePoint c, PlanePoint d) {
-  float t = 0.0f;
-  geometry::angvec(a.x, a.y, 0.0f, b.x, b.y, 0.0f, c.x, c.y, 0.0f, d.x, d.y, 0.0f, t);
-  return t;
-}
-
-float distance(PlanePoint p, PlanePoint q) { return geometry::plane_distance(p.x, p.y, q.x, q.y); }
-
 // The side lines P0P1 and P2P3 meet at P0 + t (P1 - P0); nothing when they
 // are parallel.
 std::optional<float> side_meeting(PlanePoint p0, PlanePoint p1, PlanePoint p2, PlanePoint p3) {
@@ -60,22 +45,13 @@ PlanePoint along(PlanePoint p0, PlanePoint p1, float t) {
   return {stored(p0.x + t * (ext{p1.x} - p0.x)), stored(p0.y + t * (ext{p1.y} - p0.y))};
 }
 
-bool has_foot(PlanePoint p, PlanePoint a, PlanePoint b) {
-  int on = 0;
-  float fx = 0.0f, fy = 0.0f, fz = 0.0f;
-  geometry::footseg(on, p.x, p.y, 0.0f, a.x, a.y, 0.0f, b.x, b.y, 0.0f, fx, fy, fz);
-  return on == 1;
-}
-
 // The end `from` moved k back along its side towards `to`, k limited to
 // 0.8 of the side.
 PlanePoint moved_back(PlanePoint from, PlanePoint to, float k) {
   float l = distance(to, from);
   if (l < k) k = stored(0.8f * ext{l});
   if (std::fabs(ext{l} - k) < least_move_margin) l = stored(ext{k} + least_move_margin);
-  PlanePoint q;
-  geometry::ratiopt(from.x, from.y, to.x, to.y, stored(ext{k} / (ext{l} - k)), q.x, q.y);
-  return q;
+  return divide(from, to, stored(ext{k} / (ext{l} - k)));
 }
 
 // The points of the treated contour with their flags.
@@ -114,7 +90,7 @@ void write_sharp_vertices(const Contour& c, const std::vector<char>& near_corner
   for (int u = 1; u <= n - 1; ++u) {
     if (near_corner[static_cast<std::size_t>(u)] != 0) continue;
     const PlanePoint p0 = c.at(u == 1 ? n - 1 : u - 1), p = c.at(u), q = c.at(u + 1);
-    if (area(p0, p, q) > 0.0f && turn(p0, p, p, q) > a) chain_files::write_xyz(unit, {p.x, p.y, zc});
+    if (area(p0, p, q) > 0.0f && turn(p0, p, q) > a) chain_files::write_xyz(unit, {p.x, p.y, zc});
   }
 }
 
@@ -230,13 +206,13 @@ int corncont(const CornerSettings& st, const CornerUnits& units, int n, std::spa
 
 bool iscorner(PlanePoint p0, PlanePoint p1, PlanePoint p2, PlanePoint p3, float amin, float tol) {
   if (area(p0, p1, p2) < 0.0f || area(p1, p2, p3) < 0.0f) return false;
-  const float a1 = turn(p0, p1, p1, p2), a2 = turn(p1, p2, p2, p3);
+  const float a1 = turn(p0, p1, p2), a2 = turn(p1, p2, p3);
   if (!(std::max(a1, a2) >= amin || ext{a1} + a2 >= 1.2f * ext{amin})) return false;
   if (std::min(a1, a2) < tol) return false;
   const auto t = side_meeting(p0, p1, p2, p3);
   if (!t || (*t >= 0.0f && *t <= 1.0f)) return false;
   const PlanePoint i = along(p0, p1, *t);
-  return !has_foot(i, p0, p1) && !has_foot(i, p2, p3);
+  return !foot(i, p0, p1) && !foot(i, p2, p3);
 }
 
 void cornadj(float, PlanePoint p0, PlanePoint p1, PlanePoint p2, PlanePoint p3, PlanePoint& q1, PlanePoint& q2) {
