@@ -210,7 +210,7 @@ TEST_F(LevelcornersRun, PocketCornersCutByTheSectionsAreRebuilt) {
   const auto r = run();
   ASSERT_EQ(r.status, 0) << r.console;
   EXPECT_FALSE(marker_kept());
-  const std::string start = "       \ntext 139";
+  const std::string start = "       \nCorner treatment of the contours" + std::string(70 - 32, ' ') + "\n       ";
   EXPECT_EQ(r.console.substr(0, start.size()), start) << r.console;
 
   const auto input = chain_files::read_contour_path(tmp("tslcon.sup"));

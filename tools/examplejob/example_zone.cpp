@@ -23,6 +23,7 @@ std::string console_text(int n) {
   if (n == 68) return "Z-level slicing of the section profiles";
   if (n == 166) return "Z-level ordering of the contours";
   if (n == 42) return "Contours reduced";
+  if (n == 139) return "Corner treatment of the contours";
   return "text " + std::to_string(n);
 }
 std::string label_text(int n) { return "label " + std::to_string(n); }
