@@ -290,6 +290,69 @@ TEST_F(LevelsliceRun, NoValidPointEndsNormallyAndRemovesTheOldLevelAndCrossingFi
   EXPECT_TRUE(read_points(tmp("usict.tmp")).empty());
 }
 
+// A difference file: its unused header, then polylines of (x, y) points
+// closed by a separator.
+void write_difference_file(const std::string& path, const std::vector<std::vector<std::pair<float, float>>>& lines) {
+  services::open_unit({71, path, services::Disposition::new_file, services::Form::unformatted});
+  services::write_unformatted(71, {0.0f, 0.0f});
+  for (const auto& line : lines) {
+    for (const auto& [x, y] : line) services::write_unformatted(71, {x, y, 0.0f});
+    services::write_unformatted(71, {99999.0f, 99999.0f, 0.0f});
+  }
+  services::close_unit(71);
+}
+
+TEST_F(LevelsliceRun, DifferenceModeMarksSteepOnlyOnTheDifferenceSegments) {
+  job_.operation = 510;
+  write_job();
+  write_part(test_support::hemisphere_on_plane(25, 25, 18, 2, {4, 0}));
+  // Section x = 24 of the first file over its whole length (a polyline
+  // counts as the segment from its first to its last point), section y = 30
+  // of the second one only up to x = 25.
+  write_difference_file(tmp("diff1.res"), {{{24, 0}, {24, 20}, {24, 50}}});
+  write_difference_file(tmp("diff2.res"), {{{0, 30}, {25, 30}}});
+  const auto r = run();
+  ASSERT_EQ(r.status, 0) << r.console;
+  // Fewer point records than the table holds: every section, spacing 0.15.
+  EXPECT_EQ(chain_files::read_step_file(tmp("opt01")), 0.15f);
+
+  const auto levels = chain_files::read_level_file(tmp("level.tov"));
+  ASSERT_TRUE(levels.has_value());
+  std::vector<float> cut_z;
+  for (const auto& l : *levels) cut_z.push_back(l.z);
+  const test_support::SliceExpectation rules{std::tan(double{job_.angle} * double{3.14159f} / 180.0), false};
+  std::int16_t last = 0;
+  int kept = 0, dropped = 0;
+  for (const auto& [file, name] : {std::pair{&x_, "dz.x"}, {&y_, "dz.y"}}) {
+    SCOPED_TRACE(name);
+    const auto got = chain_files::read_crossing_file(tmp(name));
+    ASSERT_TRUE(got.has_value());
+    std::vector<chain_files::CrossingRecord> records;
+    for (const auto& level : got->levels) records.insert(records.end(), level.begin(), level.end());
+    auto expected = test_support::expected_crossings(*file, cut_z, rules, last);
+    std::erase_if(expected, [](const auto& c) { return c.is_level_end(); });
+    for (auto& c : expected) {
+      const bool on = file == &x_ ? c.x == 24.0f : c.y == 30.0f && c.x <= 25.0f;
+      if (c.attribute == 1) ++(on ? kept : dropped);
+      if (!on) c.attribute = 0;
+    }
+    test_support::expect_crossings_near(records, expected, 1e-3f);
+  }
+  EXPECT_GT(kept, 0);
+  EXPECT_GT(dropped, 0);
+}
+
+TEST_F(LevelsliceRun, DifferenceModeWithoutItsDifferenceFileStops) {
+  job_.operation = 510;
+  write_job();
+  write_part(test_support::hemisphere_on_plane(25, 25, 18, 2, {4, 0}));
+  const auto r = run();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(marker_kept());
+  EXPECT_NE(r.console.find("diff.res not found !\n" + stop_line), std::string::npos) << r.console;
+  EXPECT_FALSE(file_exists(tmp("dz.x")));
+}
+
 TEST_F(LevelsliceRun, MissingProfileFileStopsWithItsName) {
   write_job();
   write_part(test_support::hemisphere_on_plane(25, 25, 18, 2, {4, 0}));
