@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "records/zone_test_support.h"
 #include "services/status.h"
@@ -259,17 +261,38 @@ TEST(ZoneKeys, DeletingKeyMinusOneRemovesTheDataBase) {
   EXPECT_FALSE(zone.exists("zone.lck"));
 }
 
-TEST(ZoneFiles, ABadMagicIsSetAsideNotTruncated) {
-  ZoneScratch zone;
-  testing::Bytes junk(200, 'j');
-  testing::write_bytes(zone.path("zone.inf"), junk);
-  int n = 0;
-  float scale = 0;
-  zone_ec_read(n, scale);
-  EXPECT_EQ(n, status::not_found);
-  EXPECT_EQ(read_bytes(zone.path("zone.inf.bad")), junk);
-  EXPECT_FALSE(zone.exists("zone.inf"));  // the empty replacement went with its close
-  EXPECT_FALSE(zone.exists("zone.lck"));
+// Files that are plainly no data base of records: another magic, a direct
+// typed file, an empty file, a header cut short.
+std::vector<std::pair<const char*, testing::Bytes>> not_data_bases() {
+  testing::Image direct;
+  direct.header(false, 160, 160, 0);
+  testing::Image short_header;
+  short_header.header(true, 160, 160, 0);
+  short_header.bytes.resize(100);
+  return {{"bad magic", testing::Bytes(200, 'j')},
+          {"direct file", direct.bytes},
+          {"empty file", {}},
+          {"short header", short_header.bytes}};
+}
+
+TEST(ZoneFiles, WhatIsNoDataBaseIsSetAsideNotTruncated) {
+  for (const auto& [what, junk] : not_data_bases()) {
+    SCOPED_TRACE(what);
+    ZoneScratch zone;
+    testing::write_bytes(zone.path("zone.inf"), junk);
+    int n = 0;
+    float scale = 0;
+    zone_ec_read(n, scale);
+    EXPECT_EQ(n, status::not_found);
+    EXPECT_EQ(read_bytes(zone.path("zone.inf.bad")), junk);
+    EXPECT_FALSE(zone.exists("zone.inf"));  // the empty replacement went with its close
+    EXPECT_FALSE(zone.exists("zone.lck"));
+    // A write goes into a fresh data base beside the file set aside.
+    n = 0;
+    zone_pj_write(n, "fresh");
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(read_bytes(zone.path("zone.inf.bad")), junk);
+  }
 }
 
 TEST(ZoneFiles, AnUnreadableDataBaseIsLeftAlone) {
@@ -325,8 +348,10 @@ TEST(ZonePaths, DirectoryChoiceAndNames) {
   EXPECT_TRUE(std::filesystem::exists(spaced + "/zone.inf"));
   EXPECT_FALSE(std::filesystem::exists(spaced + "/zone.lck"));
 
-  ::setenv("TSLZONE", "", 1);
-  EXPECT_EQ(zone_dir(), ".");
+  for (const char* unset : {"", "   "}) {
+    ::setenv("TSLZONE", unset, 1);
+    EXPECT_EQ(zone_dir(), ".");
+  }
   ::setenv("TSLZONE", (zone.scratch.dir.string() + "/" + std::string(130, 'd')).c_str(), 1);
   n = 0;
   zone_pj_write(n, "x");
