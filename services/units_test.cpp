@@ -120,6 +120,21 @@ TEST_F(Units, ScaleAndGapComeFromTheZoneDataBase) {
   EXPECT_EQ(gap, 0.0f);
 }
 
+// Only the first live EC record counts, and only when it is positive.
+TEST_F(Units, AScaleThatIsNotPositiveCountsAsOne) {
+  set_units("mm");
+  for (const float stored : {0.0f, -2.0f}) {
+    SCOPED_TRACE(stored);
+    reset_job_units();
+    records::testing::CodedImage image;
+    image.real("EC", stored).real("EC", 3.0f);
+    image.write(zone_file());
+    float scale = 0.0f;
+    getscale(scale);
+    EXPECT_EQ(scale, 1.0f);
+  }
+}
+
 // The data base as the application leaves it, in either byte order: the
 // routines read it and leave it byte for byte, with no lock behind.
 TEST_F(Units, ScaleAndGapReadFromEitherByteOrderLeaveTheFileAsItWas) {
