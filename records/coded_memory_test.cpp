@@ -175,28 +175,6 @@ TEST(ZoneMemory, AnEmptyTextIntoAnEmptyBufferWritesNothing) {
   EXPECT_EQ(status, 0);
 }
 
-TEST(ZoneMemory, TypesOutsideTheTableAreRefused) {
-  ZoneScratch zone;
-  CodedImage().text("PJ", "job").write(zone.path("zone.inf"));
-  int status = 0;
-  zone_mem_open(status);
-  ASSERT_EQ(status, 0);
-  for (const int type : {-1, 14, 200}) {
-    SCOPED_TRACE(type);
-    int n = 0;
-    zone_write_int(type, n, 5);
-    EXPECT_EQ(n, status::mismatch);
-    n = 0;
-    zone_write_string(type, n, "text");
-    EXPECT_EQ(n, status::mismatch);
-  }
-  ::testing::internal::CaptureStdout();
-  zone_mem_list();
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\nzone.inf : 1 records\n\n[  1] 'PJ' : job\n");
-  zone_mem_close(status);
-  EXPECT_EQ(status, 0);
-}
-
 TEST(JournalMemory, TheTableFollowsTheTool) {
   ZoneScratch zone;
   CodedImage().text("41", testing::safe_z_text("5.0")).write(zone.path("outil5.inf"));

@@ -194,8 +194,7 @@ TEST(ZoneRecords, AReadCutsTheTextToTheBuffer) {
   }
 }
 
-TEST(ZoneRecords, TypesOutsideTheTableAreRefused) {
-  ZoneScratch zone;
+void expect_types_refused() {
   for (const int type : {-1, 14, 200}) {
     SCOPED_TRACE(type);
     int n = 0;
@@ -205,6 +204,11 @@ TEST(ZoneRecords, TypesOutsideTheTableAreRefused) {
     zone_write_string(type, n, "text");
     EXPECT_EQ(n, status::mismatch);
   }
+}
+
+TEST(ZoneRecords, TypesOutsideTheTableAreRefused) {
+  ZoneScratch zone;
+  expect_types_refused();
   CodedImage().text("PJ", "a", 'X').write(zone.path("zone.inf"));
   const auto before = read_bytes(zone.path("zone.inf"));
   int n = -1;
@@ -216,6 +220,18 @@ TEST(ZoneRecords, TypesOutsideTheTableAreRefused) {
   zone_find_room(-5, room, n, 0);  // no type: no record qualifies
   EXPECT_EQ(n, 0);
   EXPECT_EQ(room, 4);
+
+  // The memory table refuses them too and keeps no entry for them.
+  int status = 0;
+  zone_mem_open(status);
+  ASSERT_EQ(status, 0);
+  expect_types_refused();
+  ::testing::internal::CaptureStdout();
+  zone_mem_list();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\nzone.inf : 1 records\n\n[  1]  --  : (81 bytes)\n");
+  zone_mem_close(status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(read_bytes(zone.path("zone.inf")), before);
 }
 
 TEST(ZoneKeys, KeysShareCodesByTheirLastTwoDigits) {
