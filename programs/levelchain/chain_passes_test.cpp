@@ -33,17 +33,17 @@ ChainTables tables(const std::vector<std::vector<std::array<float, 2>>>& chains,
 // The chains of written records, as their points' x, y.
 std::vector<std::vector<std::array<float, 2>>> chains_of(const Records& records) {
   std::vector<std::vector<std::array<float, 2>>> out;
-    bool open = false;
-    for (const LevelPathRecord& r : records) {
-      if (r.kind != cut) {
-        open = false;
-        continue;
-      }
-      if (!open) out.emplace_back();
-      open = true;
-      out.back().push_back({r.x, r.y});
+  bool open = false;
+  for (const LevelPathRecord& r : records) {
+    if (r.kind != cut) {
+      open = false;
+      continue;
     }
-    return out;
+    if (!open) out.emplace_back();
+    open = true;
+    out.back().push_back({r.x, r.y});
+  }
+  return out;
 }
 
 // A part higher where y is larger.
