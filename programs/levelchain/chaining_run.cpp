@@ -30,7 +30,10 @@ using services::stored;
 constexpr std::size_t path_size = 200;
 constexpr float contact_margin = 0.02f;
 
+// Every stop leaves no finished path of an earlier job behind for the
+// application to take as this job's.
 [[noreturn]] void stop_with(std::string_view message) {
+  services::file_delete_f(working_name);
   services::trtmsg(message);
   services::program_stop();
 }
@@ -45,7 +48,11 @@ std::string console_text(int n) {
 
 void cursup() { services::console_list({std::string{'\x1b', '[', '2', 'A'}}); }
 
-void cycle_line() { services::console_list({"   ", console_text(38), "   "}); }
+void cycle_lines() {
+  services::console_list({"   "});
+  services::console_list({console_text(38)});
+  services::console_list({"   "});
+}
 
 std::optional<float> read_step() {
   const int unit = services::freeunit();
@@ -58,11 +65,9 @@ std::optional<float> read_step() {
   return value;
 }
 
-// A missing input leaves no working file of an earlier job behind.
-[[noreturn]] void stop_missing(std::string_view name) {
-  services::file_delete_f(working_name);
-  stop_with("File " + std::string(name) + " not found !");
-}
+// The contours come from leveltrace; without them there is nothing to
+// chain, and the empty files an open would create read as a fault.
+[[noreturn]] void stop_missing(std::string_view name) { stop_with("File " + std::string(name) + " not found ?"); }
 
 std::vector<ChainEntry> read_table() {
   const int unit = services::freeunit();
@@ -163,13 +168,13 @@ void chain_levels() {
   std::vector<ChainEntry> entries = read_table();
   const int points = open_points();
   services::file_delete_f(remainder_name);
-  // A stop before the ordering leaves no working file of an earlier job.
   services::file_delete_f(working_name);
 
   RunState state;
   state.settings = pass_settings(p, read_step());
   state.probe = facet_probe();
-  services::console_list({"   ", console_text(42)});
+  services::console_list({"   "});
+  services::console_list({console_text(42)});
   prepare_tool(p, state.settings);
 
   const PointReader read = [points](int record) {
@@ -181,7 +186,7 @@ void chain_levels() {
   write_working_file(order_chains(std::move(entries), state.settings.d, state.settings.safe_z, read));
   services::close_unit(points);
 
-  cycle_line();
+  cycle_lines();
   for (;;) {
     int pass = 1;
     int mode = 0;
@@ -197,7 +202,7 @@ void chain_levels() {
     if (state.int_file) append_cycle();
     if (!state.remainder) break;
     state.remainder = false;
-    cycle_line();
+    cycle_lines();
     start_cycle();
     state.int_file = true;
   }
