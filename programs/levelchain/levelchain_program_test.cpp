@@ -11,22 +11,18 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <numbers>
 #include <string>
 #include <vector>
 
-#include "facets/facet_test_support.h"
 #include "facets/move_kind.h"
-#include "geometry/job_parameters.h"
-#include "geometry/parameter_file.h"
 #include "programs/chain_files/contour_points.h"
 #include "programs/chain_files/contour_table.h"
 #include "programs/chain_files/level_file.h"
 #include "programs/chain_files/step_file.h"
-#include "programs/levelchain/profile.h"
 #include "services/file_units.h"
 #include "tests/support/program_run.h"
 #include "tests/support/section_profiles.h"
+#include "tools/examplejob/example_facets.h"
 #include "tools/examplejob/example_zone.h"
 
 namespace levelchain {
@@ -50,78 +46,24 @@ struct PathPoint {
 // The hemisphere of the tests and its facet base.
 constexpr double cx = 25, cy = 25, radius = 18, plane = 2, tool = 4;
 
-// The hemisphere in bands of 5 degrees and sectors of 5 degrees, its
-// vertices on the sphere, on a plate at the plane; a group a sector of
-// 30 degrees so that a query gathers few facets.
-void write_hemisphere_base(const std::string& zone) {
-  facets::testing::BaseBuilder b;
-  const int entity = b.entity(1.0f);
-  const auto vertex = [](int band, int sector) -> facets::Vec3 {
-    const double polar = band * 5.0 * std::numbers::pi / 180.0;
-    const double azimuth = sector * 5.0 * std::numbers::pi / 180.0;
-    const double r = radius * std::sin(polar);
-    return {static_cast<float>(cx + r * std::cos(azimuth)), static_cast<float>(cy + r * std::sin(azimuth)),
-            static_cast<float>(plane + radius * std::cos(polar))};
-  };
-  for (int group = 0; group < 12; ++group) {
-    std::vector<facets::testing::TestFacet> facets;
-    for (int sector = 6 * group; sector < 6 * group + 6; ++sector)
-      for (int band = 0; band < 18; ++band) {
-        const facets::Vec3 a = vertex(band, sector), b1 = vertex(band + 1, sector), c = vertex(band + 1, sector + 1),
-                           d = vertex(band, sector + 1);
-        // The outward normal of the plane through the three corners that
-        // differ (the top band's first and last corner are the pole).
-        const facets::Vec3 p = band == 0 ? b1 : a;
-        const double ux = c[0] - p[0], uy = c[1] - p[1], uz = c[2] - p[2];
-        const double vx = d[0] - b1[0], vy = d[1] - b1[1], vz = d[2] - b1[2];
-        double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
-        const double n = std::sqrt(nx * nx + ny * ny + nz * nz);
-        nx /= n, ny /= n, nz /= n;
-        if (nz < 0) nx = -nx, ny = -ny, nz = -nz;
-        const facets::Vec3 normal{static_cast<float>(nx), static_cast<float>(ny), static_cast<float>(nz)};
-        if (band == 0)
-          facets.push_back({normal, {a, b1, c, a}});
-        else
-          facets.push_back({normal, {a, b1, c, d, a}});
-      }
-    b.group(entity, facets);
-  }
-  b.group(entity, {facets::testing::flat_facet(-20, 70, -20, 70, static_cast<float>(plane))});
-  b.write(zone);
+// The hemisphere and the plate under it; or a plate alone, at z 0, under
+// the contours that the tests write.
+void write_hemisphere_base() {
+  auto groups = example_job::hemisphere_facets(cx, cy, radius, plane);
+  groups.push_back({example_job::flat_facet(-20, 70, -20, 70, static_cast<float>(plane))});
+  ASSERT_TRUE(example_job::write_facet_base(groups));
 }
-
-// A flat plate at z 0 under the contours that the tests write.
-void write_plate_base(const std::string& zone) {
-  facets::testing::BaseBuilder b;
-  b.group(b.entity(1.0f), {facets::testing::flat_facet(-50, 1100, -50, 300, 0.0f)});
-  b.write(zone);
-}
+void write_plate_base() { ASSERT_TRUE(example_job::write_facet_base({{example_job::flat_facet(-50, 1100, -50, 300, 0)}})); }
 
 class LevelchainRun : public testing::Test {
  public:
   LevelchainRun() : paths_(zone_.root()) {
     example_job::use_zone_environment(paths_);
     example_job::write_installation(paths_);
-    example_job::write_safe_z_file(paths_, job_tool, tool_safe_z);
-    write_parameters();
+    example_job::write_safe_z_file(paths_, job_.tool, job_.safe_z);
+    example_job::write_job_parameters(paths_, job_);
   }
   void TearDown() override { services::reset_units(); }
-
-  // Parameter 1 and the tool set, a ball of radius 4, step 1, levels 3
-  // apart, clearance 1 and the safe Z lift.
-  void write_parameters(float p1 = 1.0f) {
-    geometry::JobParameters p(profile.job_parameters.count);
-    p.value(1) = p1;
-    p.value(2) = static_cast<float>(job_tool);
-    p.value(3) = static_cast<float>(tool);
-    p.value(7) = 1.0f;
-    p.value(9) = 0.01f;
-    p.value(18) = safe_z_lift;
-    p.value(19) = 3.0f;
-    p.value(20) = 1.0f;
-    p.value(45) = 45.0f;
-    geometry::writeparfile(tmp("outil.par"), p);
-  }
 
   std::string tmp(const std::string& name) const { return paths_.tmp + "/" + name; }
   bool marker_kept() const { return file_exists(tmp("erreur.tmp")); }
@@ -167,9 +109,11 @@ class LevelchainRun : public testing::Test {
     return points;
   }
 
-  static constexpr int job_tool = 3;
   test_support::WorkZone zone_;
   example_job::ZonePaths paths_;
+  // A ball of radius 4, step 1, levels 3 apart, clearance 1, safe Z 40 + 5.
+  example_job::JobSettings job_{.tool = 3, .radius = static_cast<float>(tool), .spacing = 1.0f, .gap = 0.01f,
+                                .dz = 3.0f, .safe_z = tool_safe_z, .lift = safe_z_lift};
 };
 
 // The centre height of the ball over the hemisphere and the plate.
@@ -207,7 +151,7 @@ TEST_F(LevelchainRun, HemisphereAfterSlicingAndTracing) {
   const auto part = test_support::hemisphere_on_plane(cx, cy, radius, plane, {tool, 0});
   test_support::write_section_profile_file(tmp("usi.x"), test_support::sample_sections(part, grid, 0));
   test_support::write_section_profile_file(tmp("usi.y"), test_support::sample_sections(part, grid, 1));
-  write_hemisphere_base(paths_.zone);
+  write_hemisphere_base();
   for (const char* program : {"levelslice", "leveltrace"}) ASSERT_EQ(run(program).status, 0) << program;
   std::ofstream(tmp("tslcon.tmp")) << "an earlier job's remainder";
 
@@ -301,7 +245,7 @@ std::vector<StoredPoint> along_x(float x0, float y) {
 // become one cut; with the step of the job parameters, 1, two cuts and a
 // link over the plate, lifted by the contact allowance 0.02.
 TEST_F(LevelchainRun, TheStepFileDecidesWhichContoursFollowDirectly) {
-  write_plate_base(paths_.zone);
+  write_plate_base();
   write_contours({{5, along_x(0, 0)}, {5, along_x(5.5f, 0)}});
   for (const bool with_step_file : {true, false}) {
     SCOPED_TRACE(with_step_file);
@@ -326,7 +270,7 @@ TEST_F(LevelchainRun, TheStepFileDecidesWhichContoursFollowDirectly) {
 // Without a usable line the passes find no chain: the path is the one
 // clearance line at safe Z, byte for byte.
 TEST_F(LevelchainRun, ATableWithoutUsableLinesGivesTheClearanceLineAlone) {
-  write_plate_base(paths_.zone);
+  write_plate_base();
   write_contours({{1, {{1, 1, 4, 0}, {2, 1, 4, 0}}}, {2, {{1, 1, 4, 0}}}});
   const auto r = run();
   ASSERT_EQ(r.status, 0) << r.console;
@@ -340,7 +284,7 @@ TEST_F(LevelchainRun, ATableWithoutUsableLinesGivesTheClearanceLineAlone) {
 // of them, the second the last one, and its lines follow the first
 // cycle's in the finished path.
 TEST_F(LevelchainRun, ChainsBeyondTheTablesAreCutInASecondCycle) {
-  write_plate_base(paths_.zone);
+  write_plate_base();
   std::vector<Contour> contours;
   for (int level = 1; level <= 100; ++level)
     for (int k = 0; k < 50; ++k) contours.push_back({level, along_x(10.0f * level, 5.0f * k)});
@@ -379,9 +323,14 @@ TEST_F(LevelchainRun, MissingInputStopsWithItsMessage) {
        "File tslcon.tab not found ?"},
       {"no contour points", [](LevelchainRun& t) { std::filesystem::remove(t.tmp("tslcon.res")); },
        "File tslcon.res not found ?"},
-      {"parameter 1 is 0", [](LevelchainRun& t) { t.write_parameters(0.0f); }, "levelchain rdata(1)=0"},
-      {"no safe Z of the tool",
-       [](LevelchainRun& t) { std::filesystem::remove(t.paths_.zone + "/outil" + std::to_string(job_tool) + ".zma"); },
+      {"parameter 1 is 0",
+       [](LevelchainRun& t) {
+         example_job::JobSettings job = t.job_;
+         job.parameter_1 = 0.0f;
+         example_job::write_job_parameters(t.paths_, job);
+       },
+       "levelchain rdata(1)=0"},
+      {"no safe Z of the tool", [](LevelchainRun& t) { std::filesystem::remove(t.paths_.zone + "/outil3.zma"); },
        "iconf != 1 in lizsecu"},
       {"no facet base", [](LevelchainRun& t) { std::filesystem::remove(t.paths_.zone + "/base.dim"); },
        "PROBLEME AVEC inibase"},
@@ -389,9 +338,9 @@ TEST_F(LevelchainRun, MissingInputStopsWithItsMessage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(tmp("erreur.tmp"));
-    write_parameters();
-    example_job::write_safe_z_file(paths_, job_tool, tool_safe_z);
-    write_plate_base(paths_.zone);
+    example_job::write_job_parameters(paths_, job_);
+    example_job::write_safe_z_file(paths_, job_.tool, job_.safe_z);
+    write_plate_base();
     write_contours({{1, along_x(0, 0)}});
     std::ofstream(tmp("tslcon.sup")) << "an earlier job's path";
     c.spoil(*this);
