@@ -313,7 +313,7 @@ TEST_F(LevelchainRun, ChainsBeyondTheTablesAreCutInASecondCycle) {
   EXPECT_TRUE(file_exists(tmp("tslcon.int")));
 }
 
-TEST_F(LevelchainRun, MissingInputStopsWithItsMessage) {
+TEST_F(LevelchainRun, MissingOrBadInputStopsWithItsMessage) {
   const struct {
     const char* name;
     std::function<void(LevelchainRun&)> spoil;
@@ -334,6 +334,11 @@ TEST_F(LevelchainRun, MissingInputStopsWithItsMessage) {
        "iconf != 1 in lizsecu"},
       {"no facet base", [](LevelchainRun& t) { std::filesystem::remove(t.paths_.zone + "/base.dim"); },
        "PROBLEME AVEC inibase"},
+      {"more contours than the table holds",
+       [](LevelchainRun& t) {
+         chain_files::write_contour_table(t.tmp("tslcon.tab"), std::vector<chain_files::ContourEntry>(20001, {2, 5, 1, 1}));
+       },
+       "Number of contours > 20000 in tslcon.tab"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -351,6 +356,20 @@ TEST_F(LevelchainRun, MissingInputStopsWithItsMessage) {
     EXPECT_NE(test_support::file_bytes(tmp("tslerror.prg")).find(c.message), std::string::npos);
     EXPECT_FALSE(file_exists(tmp("tslcon.sup")));
   }
+}
+
+// A table line beyond the end of the point file is a read failure of the
+// file layer, which names the file.
+TEST_F(LevelchainRun, AContourBeyondThePointFileIsAReadFailure) {
+  write_plate_base();
+  write_contours({{1, along_x(0, 0)}});
+  ASSERT_TRUE(chain_files::write_contour_table(tmp("tslcon.tab"), {{2, 9, 1, 1}}));
+  std::ofstream(tmp("tslcon.sup")) << "an earlier job's path";
+  const auto r = run();
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(marker_kept());
+  EXPECT_NE(r.console.find("tslcon.res"), std::string::npos) << r.console;
+  EXPECT_FALSE(file_exists(tmp("tslcon.sup")));
 }
 
 }  // namespace
