@@ -372,5 +372,35 @@ TEST_F(LevelcornersRun, MissingInputStopsWithItsMessage) {
   }
 }
 
+// A broken record of either input is a run-time error naming the file,
+// not a shorter result.
+TEST_F(LevelcornersRun, BrokenInputRecordIsARunTimeError) {
+  job_.gap = 0.1f;  // no corner search: no model needed
+  example_job::write_job_parameters(paths_, job_);
+  const struct {
+    const char* name;
+    const char* file;
+    std::function<void(std::string& bytes)> spoil;
+  } cases[] = {
+      // The first record of the path record file ends with a wrong length.
+      {"path record", "tslcon.sup", [](std::string& bytes) { bytes[1 + 1 + 18] = 17; }},
+      // The window record holds no piece count.
+      {"window", "tslcon.dim", [](std::string& bytes) { bytes = std::string{75, 16} + std::string(16, '\0') + std::string{16, char(130)}; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(tmp("erreur.tmp"));
+    write_pieces({cut_square(7.0f)});
+    std::string bytes = test_support::file_bytes(tmp(c.file));
+    c.spoil(bytes);
+    std::ofstream(tmp(c.file), std::ios::binary) << bytes;
+    const auto r = run();
+    EXPECT_EQ(r.status, 2) << r.console;
+    EXPECT_TRUE(marker_kept());
+    EXPECT_NE(r.console.find("Run-time error: read"), std::string::npos) << r.console;
+    EXPECT_NE(r.console.find(c.file), std::string::npos) << r.console;
+  }
+}
+
 }  // namespace
 }  // namespace levelcorners
