@@ -157,6 +157,11 @@ void CodedBase::write_typed(int type, int& n, const CodedValue& value) {
     return;
   }
   const ValueKind kind = kind_of_type(type);
+  if (kind == ValueKind::none) {
+    // As in the file: a type outside the table has no record to become.
+    n = status::mismatch;
+    return;
+  }
   if (kind == ValueKind::text) {
     mem_write_key(n, key_of_type(*this, type), value.text);
     return;

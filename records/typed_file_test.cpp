@@ -105,6 +105,51 @@ TEST(TypedFile, MalformedFilesAreRefused) {
   }
 }
 
+// Direct files that lie about themselves: the open or the read fails with
+// a status, and nothing is read outside the file or the record.
+TEST(TypedFile, MalformedDirectFilesAreRefused) {
+  const std::string signature = "001R ";
+  const std::int32_t first = 160 + static_cast<std::int32_t>(signature.size()) + 1;
+  const auto direct = [&](std::int32_t count) {
+    Image image;
+    image.header(false, first + 128 + count * 4, first, count).text(signature, true).zeros(128);
+    return image;
+  };
+  const struct {
+    const char* what;
+    Bytes bytes;
+    int open_status;
+    int read_status;
+  } cases[] = {
+      {"short header", Bytes(150, 0), status::read_error, 0},
+      {"bad magic", [&] { auto b = direct(0).bytes; b[3] = 'X'; return b; }(), status::bad_magic, 0},
+      {"sequential opened as direct", Image{}.header(true, 160, 160, 0).bytes, status::wrong_mode, 0},
+      {"signature cut short", Image{}.header(false, first + 128, first, 0).text("00").bytes,
+       status::read_error, 0},
+      {"records counted past the end", direct(5).put(1.0f).bytes, 0, status::read_error},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scratch scratch;
+    write_bytes(scratch.path(), c.bytes);
+    int unit = 0;
+    EXPECT_EQ(open_direct(scratch.path(), 1, "1R", unit), c.open_status);
+    if (c.open_status != 0) {
+      EXPECT_FALSE(fb_unit(unit)->open);
+      EXPECT_EQ(fb_unit(unit)->file, -1);
+      continue;
+    }
+    int st = 0;
+    float value = 0;
+    fb_readd(unit, 1, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(fb_get_r(value), 0);
+    EXPECT_EQ(value, 1.0f);
+    fb_readd(unit, 5, st);
+    EXPECT_EQ(st, c.read_status);
+  }
+}
+
 TEST(TypedFile, DirectDescriptionsMergeAndLimit) {
   const struct {
     const char* description;

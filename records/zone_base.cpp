@@ -73,9 +73,13 @@ ZoneBase& zone() {
   return z;
 }
 
+// A value of blanks only is as good as none: with its padding dropped it
+// would put the data base at the root of the file system.
 std::string environment_zone() {
   const char* value = std::getenv("TSLZONE");
-  return value != nullptr && *value != '\0' ? value : ".";
+  return value != nullptr && std::string_view(value).find_first_not_of(' ') != std::string_view::npos
+             ? value
+             : ".";
 }
 
 }  // namespace

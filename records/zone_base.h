@@ -31,8 +31,8 @@ inline constexpr int pj = 1, pg = 2, cm = 3, su = 4, cn = 5, ec = 6, tb = 7, ge 
 inline constexpr int zone_gap_key = 31;
 inline constexpr int part_parameters_key = 32;
 
-// The zone directory: the override, else TSLZONE (an empty value counts
-// as unset), else ".".
+// The zone directory: the override, else TSLZONE (an empty or all-blank
+// value counts as unset), else ".".
 void zone_dir_set(std::string_view directory);
 std::string zone_dir();
 void zone_dir_reset();

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "records/zone_test_support.h"
 #include "services/status.h"
@@ -192,8 +194,7 @@ TEST(ZoneRecords, AReadCutsTheTextToTheBuffer) {
   }
 }
 
-TEST(ZoneRecords, TypesOutsideTheTableAreRefused) {
-  ZoneScratch zone;
+void expect_types_refused() {
   for (const int type : {-1, 14, 200}) {
     SCOPED_TRACE(type);
     int n = 0;
@@ -203,6 +204,11 @@ TEST(ZoneRecords, TypesOutsideTheTableAreRefused) {
     zone_write_string(type, n, "text");
     EXPECT_EQ(n, status::mismatch);
   }
+}
+
+TEST(ZoneRecords, TypesOutsideTheTableAreRefused) {
+  ZoneScratch zone;
+  expect_types_refused();
   CodedImage().text("PJ", "a", 'X').write(zone.path("zone.inf"));
   const auto before = read_bytes(zone.path("zone.inf"));
   int n = -1;
@@ -214,6 +220,18 @@ TEST(ZoneRecords, TypesOutsideTheTableAreRefused) {
   zone_find_room(-5, room, n, 0);  // no type: no record qualifies
   EXPECT_EQ(n, 0);
   EXPECT_EQ(room, 4);
+
+  // The memory table refuses them too and keeps no entry for them.
+  int status = 0;
+  zone_mem_open(status);
+  ASSERT_EQ(status, 0);
+  expect_types_refused();
+  ::testing::internal::CaptureStdout();
+  zone_mem_list();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\nzone.inf : 1 records\n\n[  1]  --  : (81 bytes)\n");
+  zone_mem_close(status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(read_bytes(zone.path("zone.inf")), before);
 }
 
 TEST(ZoneKeys, KeysShareCodesByTheirLastTwoDigits) {
@@ -259,17 +277,38 @@ TEST(ZoneKeys, DeletingKeyMinusOneRemovesTheDataBase) {
   EXPECT_FALSE(zone.exists("zone.lck"));
 }
 
-TEST(ZoneFiles, ABadMagicIsSetAsideNotTruncated) {
-  ZoneScratch zone;
-  testing::Bytes junk(200, 'j');
-  testing::write_bytes(zone.path("zone.inf"), junk);
-  int n = 0;
-  float scale = 0;
-  zone_ec_read(n, scale);
-  EXPECT_EQ(n, status::not_found);
-  EXPECT_EQ(read_bytes(zone.path("zone.inf.bad")), junk);
-  EXPECT_FALSE(zone.exists("zone.inf"));  // the empty replacement went with its close
-  EXPECT_FALSE(zone.exists("zone.lck"));
+// Files that are plainly no data base of records: another magic, a direct
+// typed file, an empty file, a header cut short.
+std::vector<std::pair<const char*, testing::Bytes>> not_data_bases() {
+  testing::Image direct;
+  direct.header(false, 160, 160, 0);
+  testing::Image short_header;
+  short_header.header(true, 160, 160, 0);
+  short_header.bytes.resize(100);
+  return {{"bad magic", testing::Bytes(200, 'j')},
+          {"direct file", direct.bytes},
+          {"empty file", {}},
+          {"short header", short_header.bytes}};
+}
+
+TEST(ZoneFiles, WhatIsNoDataBaseIsSetAsideNotTruncated) {
+  for (const auto& [what, junk] : not_data_bases()) {
+    SCOPED_TRACE(what);
+    ZoneScratch zone;
+    testing::write_bytes(zone.path("zone.inf"), junk);
+    int n = 0;
+    float scale = 0;
+    zone_ec_read(n, scale);
+    EXPECT_EQ(n, status::not_found);
+    EXPECT_EQ(read_bytes(zone.path("zone.inf.bad")), junk);
+    EXPECT_FALSE(zone.exists("zone.inf"));  // the empty replacement went with its close
+    EXPECT_FALSE(zone.exists("zone.lck"));
+    // A write goes into a fresh data base beside the file set aside.
+    n = 0;
+    zone_pj_write(n, "fresh");
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(read_bytes(zone.path("zone.inf.bad")), junk);
+  }
 }
 
 TEST(ZoneFiles, AnUnreadableDataBaseIsLeftAlone) {
@@ -325,8 +364,10 @@ TEST(ZonePaths, DirectoryChoiceAndNames) {
   EXPECT_TRUE(std::filesystem::exists(spaced + "/zone.inf"));
   EXPECT_FALSE(std::filesystem::exists(spaced + "/zone.lck"));
 
-  ::setenv("TSLZONE", "", 1);
-  EXPECT_EQ(zone_dir(), ".");
+  for (const char* unset : {"", "   "}) {
+    ::setenv("TSLZONE", unset, 1);
+    EXPECT_EQ(zone_dir(), ".");
+  }
   ::setenv("TSLZONE", (zone.scratch.dir.string() + "/" + std::string(130, 'd')).c_str(), 1);
   n = 0;
   zone_pj_write(n, "x");

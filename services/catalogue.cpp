@@ -87,27 +87,43 @@ std::string origin_of(const Catalogue& cat, int entry) {
 // version refers to an older one, so resolving the chain ends. A version
 // may refer to the one before more than once, so the value can double with
 // every version: it is built only up to its limit (overflow set beyond).
+// The versions being read are kept on a list of their own, not on the call
+// stack: a file may stack many thousands of versions of one key.
 void resolve_value(const Catalogue& cat, int entry, std::string& out, bool& rebuilt, bool& overflow) {
-  const CatalogueEntry& item = cat.entries[static_cast<std::size_t>(entry)];
-  const std::string_view value = entry_value(item.text);
-  for (std::size_t i = 0; i < value.size() && !overflow; ++i) {
+  struct Reading {
+    int entry;
+    std::string_view value;
+    std::size_t at;
+  };
+  std::vector<Reading> versions{{entry, entry_value(cat.entries[static_cast<std::size_t>(entry)].text), 0}};
+  while (!versions.empty() && !overflow) {
+    Reading& reading = versions.back();
+    const std::string_view value = reading.value;
+    const std::size_t i = reading.at;
+    if (i >= value.size()) {
+      versions.pop_back();
+      continue;
+    }
+    const CatalogueEntry& item = cat.entries[static_cast<std::size_t>(reading.entry)];
     if (value[i] != '+') {
       out += value[i];
+      reading.at = i + 1;
     } else if (i + 1 < value.size() && value[i + 1] == '+') {
       rebuilt = true;
       out += '+';
-      ++i;
+      reading.at = i + 2;
     } else {
       rebuilt = true;
-      lib_trace("   - " + item.text + " " + origin_of(cat, entry));
+      lib_trace("   - " + item.text + " " + origin_of(cat, reading.entry));
       const int target = parse_reference(value.substr(i + 1));
       if (target < 0 || target != item.previous || !valid_entry(cat, target)) {
         out += "$(TSLNULL)";
+        reading.at = i + 1;
       } else {
         const CatalogueEntry& older = cat.entries[static_cast<std::size_t>(target)];
         lib_trace("   " + reference_text(target).substr(2, 8) + " -> " + older.text + " " + origin_of(cat, target));
-        if (older.text.find('=') != std::string::npos) resolve_value(cat, target, out, rebuilt, overflow);
-        i += 10;
+        reading.at = i + 11;  // behind "+(XXXXXXXX)"
+        if (older.text.find('=') != std::string::npos) versions.push_back({target, entry_value(older.text), 0});
       }
     }
     if (out.size() > catalogue_value_limit) overflow = true;

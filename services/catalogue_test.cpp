@@ -69,6 +69,18 @@ TEST(Catalogue, ValueThatGrowsBeyondItsRoomIsRefused) {
                                      std::to_string(catalogue_value_limit) + " characters"});
 }
 
+// A file of a hundred thousand lines "A = +" stacks as many versions, each
+// referring to the one before.
+TEST(Catalogue, LongChainOfVersionsResolvesWithoutExhaustingTheStack) {
+  StateGuard state;
+  auto cat = catalogue_new();
+  const int var = add_section(*cat, "var");
+  cat_set(*cat, var, "A = x");
+  for (int i = 0; i < 100000; ++i) cat_set(*cat, var, "A = +");
+  cat_set(*cat, var, "A = +y");
+  EXPECT_EQ(cat_value(*cat, var, "A"), "xy");
+}
+
 TEST(Catalogue, LookupPassesOverDeletedEntriesAndLinesWithoutEquals) {
   StateGuard state;
   auto cat = catalogue_new();

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+
+#include <unistd.h>
 
 #include "services/library_profile.h"
 #include "services/test_scratch_dir.h"
@@ -145,6 +148,18 @@ TEST(MakeDir, CreatesOneDirectoryOnly) {
   EXPECT_EQ(services::make_dir(scratch / "n"), -1);  // already there
   EXPECT_EQ(services::make_dir(scratch / "p/q"), -1);
   EXPECT_EQ(services::mkdir_raw(scratch / "r"), 0);
+}
+
+TEST(MakeDir, RefusedAccessIsAFailureWhenNoDirectoryIsThere) {
+  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
+  ScratchDir scratch;
+  scratch.touch("locked/f");
+  std::filesystem::permissions(scratch / "locked", std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::owner_exec);
+  EXPECT_EQ(services::make_dir(scratch / "locked/new"), -1);
+  EXPECT_EQ(services::is_dir(scratch / "locked/new"), 0);
+  EXPECT_EQ(services::make_dirs(scratch / "locked/new/deeper"), -1);
+  std::filesystem::permissions(scratch / "locked", std::filesystem::perms::owner_all);
 }
 
 TEST(MakeDirs, CreatesEveryMissingParentFromTheFirstMissingOne) {

@@ -139,7 +139,7 @@ void env_load() {
 }
 
 std::string env_origin(std::string_view name) {
-  if (name == "TMP") return process_variable("TSLTMPDIR") ? "from environment variable TSLTMPDIR" : "set by program";
+  if (name == "TMP") return fixed_temp_directory() ? "from environment variable TSLTMPDIR" : "set by program";
   if (process_variable(name)) return "from environment";
   return catalogue_origin("var", name);
 }

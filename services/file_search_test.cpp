@@ -102,6 +102,26 @@ TEST_F(FileSearch, DeletesByExpandedOrSearchedName) {
   EXPECT_FALSE(std::filesystem::exists(listed));
 }
 
+// A name that expands to 383 characters fits the buffer of the earlier
+// form (384) only: in the current one (383) the expansion finds no room
+// and the file stays.
+TEST_F(FileSearch, DeletionBufferOfEachForm) {
+  configuration.environment.set("D", d1);
+  std::string relative;
+  while (d1.size() + 1 + relative.size() < 383) {
+    const std::size_t left = 383 - d1.size() - 1 - relative.size();
+    relative += left > 200 ? std::string(150, 'p') + "/" : std::string(left, 'f');
+  }
+  ASSERT_EQ(d1.size() + 1 + relative.size(), 383u);
+  for (const int buffer : {383, 384}) {
+    SCOPED_TRACE(buffer);
+    const std::string file = configuration.scratch.write("d1/" + relative, "");
+    set_library_profile({.file_delete_buffer = buffer});
+    EXPECT_EQ(file_delete_f("$D/" + relative), buffer == 383 ? status::missing : status::ok);
+    EXPECT_EQ(std::filesystem::exists(file), buffer == 383);
+  }
+}
+
 TEST_F(FileSearch, ListsTheNamesThatMatchAPattern) {
   configuration.scratch.write("d1/a.par", "");
   configuration.scratch.write("d1/B.PAR", "");

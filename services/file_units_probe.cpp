@@ -1,10 +1,12 @@
 // A small program for the tests of the ends of a run: it opens a file,
-// then stops, fails or exits as its first argument says.
+// then stops, fails, dies in the library or exits as its first argument
+// says.
 #include <cstdlib>
 #include <string>
 
 #include "services/console.h"
 #include "services/file_units.h"
+#include "services/message_handlers.h"
 #include "services/program_stop.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +24,12 @@ int main(int argc, char** argv) {
     if (mode == "stop") {
       services::console_line(" open line");
       services::program_stop();
+    }
+    if (mode == "fatal") {
+      // The library's fatal handler, with trace on so its text comes on
+      // standard output: it ends the process through the at-exit code.
+      services::set_trace(1);
+      services::lib_fatal("Trying to free previously freed memory");
     }
     if (mode == "io_error") services::open_unit({.unit = 8, .name = dir + "/missing",
                                                  .disposition = services::Disposition::old_file});

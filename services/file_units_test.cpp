@@ -336,6 +336,12 @@ TEST_F(RunEnd, RunTimeErrorReturnsTwo) {
                                       "\": open: No such file or directory\n");
 }
 
+TEST_F(RunEnd, LibraryFatalReturns255AndStillClosesTheFiles) {
+  EXPECT_EQ(run("fatal"), 255);
+  EXPECT_EQ(text_of(path("out")), "Trying to free previously freed memory\n");
+  EXPECT_EQ(bytes_of(path("r.unf")), (std::vector<int>{75, 1, 42, 1, 130}));
+}
+
 TEST_F(RunEnd, ExitWithoutCloseStillWritesTheEndByte) {
   EXPECT_EQ(run("exit"), 0);
   EXPECT_EQ(bytes_of(path("r.unf")), (std::vector<int>{75, 1, 42, 1, 130}));

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -172,6 +173,22 @@ TEST(LockFiles, LockThatCannotBeCreatedFails) {
   }
 }
 
+// A left-behind lock that cannot be removed (here a directory in its
+// place) ends the wait with a failure once the 10 seconds are over.
+TEST(LockFiles, LeftBehindLockThatCannotBeRemovedFails) {
+  for (const LockForm form : all_forms) {
+    SCOPED_TRACE(static_cast<int>(form));
+    LockGuard guard(form);
+    fs::create_directories(guard.path() + "/in_the_way");
+    int status = -1;
+    services::lock_acquire(guard.path(), status);
+    EXPECT_EQ(status, result::failed);
+    EXPECT_GE(guard.clock.waited(), 10000);
+    EXPECT_LT(guard.clock.waited(), 11000);
+    EXPECT_TRUE(fs::is_directory(guard.path()));
+  }
+}
+
 struct CallbackLog {
   std::vector<int> seconds;
   int stop_after = 1000;
@@ -329,15 +346,20 @@ TEST(LockFiles, SecondProcessWaitsForTheHolder) {
   if (child == 0) {
     const char held = services::lock_create(guard.path()) == result::held_by_other ? 'h' : 'x';
     (void)!::write(pipe_fds[1], &held, 1);
-    int child_status = -1;
-    services::lock_acquire(guard.path(), child_status);
+    int acquired = -1;
+    services::lock_acquire(guard.path(), acquired);
     const bool mine = contents(guard.path()).rfind(std::to_string(::getpid()), 0) == 0;
-    services::lock_release(guard.path(), child_status);
-    ::_exit(mine && child_status == result::released ? 0 : 1);
+    int released = -1;
+    services::lock_release(guard.path(), released);
+    ::_exit(acquired == result::acquired && mine && released == result::released ? 0 : 1);
   }
   char held = 0;
   ASSERT_EQ(::read(pipe_fds[0], &held, 1), 1);
   EXPECT_EQ(held, 'h');
+  // Hold the lock over more than one poll of the child.
+  const timespec hold{0, 500000000L};
+  ::nanosleep(&hold, nullptr);
+  EXPECT_EQ(contents(guard.path()).rfind(own_pid_text(), 0), 0u);
   services::lock_release(guard.path(), status);
   EXPECT_EQ(status, result::released);
   int wait_status = 0;

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -39,6 +40,12 @@ struct Outcome {
 class RunFrame : public IoTest {
  protected:
   Outcome run(const std::vector<std::string>& args, const std::string& tmp) {
+    return spawn(args, [&] { ::setenv("TSLTMPDIR", tmp.c_str(), 1); });
+  }
+  Outcome run(const std::vector<std::string>& args) { return run(args, tmp()); }
+
+  // The probe as a process; set_environment runs in the child before it starts.
+  Outcome spawn(const std::vector<std::string>& args, const std::function<void()>& set_environment) {
     const std::string probe = std::string(std::getenv("ZL_BINARY_DIR")) + "/services/run_frame_probe";
     const std::string out = path("console.out");
     const pid_t child = ::fork();
@@ -47,7 +54,7 @@ class RunFrame : public IoTest {
       const int to = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       ::dup2(in, 0);
       ::dup2(to, 1);
-      ::setenv("TSLTMPDIR", tmp.c_str(), 1);
+      set_environment();
       std::vector<char*> argv{const_cast<char*>(probe.c_str())};
       for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
@@ -62,7 +69,6 @@ class RunFrame : public IoTest {
     ::unlink(out.c_str());
     return result;
   }
-  Outcome run(const std::vector<std::string>& args) { return run(args, tmp()); }
 
   std::string tmp() const { return path("tmp"); }
   std::string marker() const { return path("tmp/erreur.tmp"); }
@@ -81,6 +87,62 @@ TEST_F(RunFrame, NormalEndRemovesTheMarkerAndTheJournal) {
   EXPECT_FALSE(inquire_exists(marker()));
   EXPECT_FALSE(inquire_exists(path("tmp/journal")));
   EXPECT_FALSE(inquire_exists(log()));
+}
+
+// A run in a work zone of its own, with only the variables the chain
+// reads: the temporary directory comes from the zone's number, handed out
+// by the counter on the first run and kept by the later ones.
+TEST_F(RunFrame, RunsInAWorkZoneWithOnlyItsVariables) {
+  const std::string home = path("home"), zone = path("zone"), conf = path("conf");
+  std::filesystem::create_directories(home + "/config");
+  std::filesystem::create_directories(zone);
+  std::filesystem::create_directories(conf);
+  put_file(home + "/config/environ.cfg", "[var]\r\nTSLTMP = " + path("tmps") + "\r\n[path]\r\nENV = $TSLHOME/config\r\n");
+  put_file(conf + "/workzone.num", "0000001f\n");
+  const auto in_zone = [&](const std::vector<std::string>& args) {
+    return spawn(args, [&] {
+      ::clearenv();
+      ::setenv("TSLHOME", home.c_str(), 1);
+      ::setenv("TSLZONE", zone.c_str(), 1);
+      ::setenv("TSLCONF", conf.c_str(), 1);
+    });
+  };
+  const std::string tmp = path("tmps/00000020");
+
+  const Outcome ended = in_zone({ident, "end"});
+  EXPECT_EQ(ended.status, 0);
+  EXPECT_EQ(ended.console, "work done\n");
+  EXPECT_EQ(text_of(zone + "/workzone.num"), "00000020\n");
+  EXPECT_EQ(text_of(conf + "/workzone.num"), "00000020\n");
+  EXPECT_TRUE(std::filesystem::is_directory(tmp));
+  EXPECT_FALSE(inquire_exists(tmp + "/erreur.tmp"));
+
+  const Outcome failed = in_zone({ident, "trterr"});
+  EXPECT_EQ(failed.status, stop_status);
+  EXPECT_NE(failed.console.find("\nError number   17 : Zone file missing\nin program : " + ident + "\n" + stop_line),
+            std::string::npos)
+      << failed.console;
+  EXPECT_EQ(text_of(tmp + "/erreur.tmp"), " " + ident + "\r\n");
+  EXPECT_NE(text_of(tmp + "/tslerror.prg").find("\r\n Error number   17 : Zone file missing\r\n in program : " + ident +
+                                                "\r\n"),
+            std::string::npos);
+
+  const Outcome refused = in_zone({"next.cpp", "end"});
+  EXPECT_EQ(refused.status, stop_status);
+  EXPECT_EQ(refused.console,
+            " A previous error has been detected. Previous program was:\n -  " + ident + "\n" + stop_line);
+  EXPECT_EQ(text_of(tmp + "/erreur.tmp"), " " + ident + "\r\n");
+  EXPECT_EQ(text_of(conf + "/workzone.num"), "00000020\n");
+
+  // Without a zone the library's fatal handler ends the run: status 255,
+  // no marker anywhere.
+  std::filesystem::remove(tmp + "/erreur.tmp");
+  const Outcome no_zone = spawn({ident, "end"}, [&] {
+    ::clearenv();
+    ::setenv("TSLHOME", home.c_str(), 1);
+  });
+  EXPECT_EQ(no_zone.status, 255);
+  EXPECT_FALSE(inquire_exists(tmp + "/erreur.tmp"));
 }
 
 TEST_F(RunFrame, StaleMarkerRefusesTheStart) {

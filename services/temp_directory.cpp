@@ -22,8 +22,14 @@ const std::string& existing(const std::string& directory) {
 
 }  // namespace
 
+std::optional<std::string> fixed_temp_directory() {
+  const char* fixed = std::getenv("TSLTMPDIR");
+  if (fixed == nullptr || trimmed(fixed).empty()) return std::nullopt;
+  return std::string(fixed);
+}
+
 std::optional<std::string> temp_directory() {
-  if (const char* fixed = std::getenv("TSLTMPDIR")) return std::string(fixed);
+  if (auto fixed = fixed_temp_directory()) return fixed;
   if (known_directory) return existing(*known_directory);
   std::string directory = "$TSLTMP/" + zone_number();
   if (expand_path(directory, 384) != status::ok) return std::nullopt;

@@ -52,6 +52,20 @@ TEST_F(TempDirectory, FixedByTsltmpdirWithoutTouchingTheZone) {
   EXPECT_EQ(env_origin("TMP"), "from environment variable TSLTMPDIR");
 }
 
+// Taken as it stands, an empty TSLTMPDIR would make "$TMP/journal" the
+// file "/journal", which every start deletes.
+TEST_F(TempDirectory, EmptyOrBlankTsltmpdirCountsAsUnset) {
+  for (const char* value : {"", "   "}) {
+    SCOPED_TRACE(std::string("'") + value + "'");
+    reset_temp_directory();
+    configuration.environment.set("TSLTMPDIR", value);
+    std::string name = "$TMP/journal";
+    EXPECT_EQ(expand_path(name, 384), status::ok);
+    EXPECT_EQ(name, configuration.scratch / "tmp/00000020/journal");
+    EXPECT_EQ(env_origin("TMP"), "set by program");
+  }
+}
+
 TEST_F(TempDirectory, NewZoneTakesTheNextNumberOfTheCounter) {
   std::string name = "$TMP/erreur.tmp";
   EXPECT_EQ(expand_path(name, 384), status::ok);

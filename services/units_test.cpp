@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "records/zone_test_support.h"
 #include "services/config_test_support.h"
 #include "services/io_test_support.h"
 #include "services/program_stop.h"
+#include "services/zone_unit_records.h"
 
 namespace {
 
@@ -116,6 +118,44 @@ TEST_F(Units, ScaleAndGapComeFromTheZoneDataBase) {
   EXPECT_EQ(scale, 2.0f);
   EXPECT_EQ(factor, 0.01968504f);
   EXPECT_EQ(gap, 0.0f);
+}
+
+// Only the first live EC record counts, and only when it is positive.
+TEST_F(Units, AScaleThatIsNotPositiveCountsAsOne) {
+  set_units("mm");
+  for (const float stored : {0.0f, -2.0f}) {
+    SCOPED_TRACE(stored);
+    reset_job_units();
+    records::testing::CodedImage image;
+    image.real("EC", stored).real("EC", 3.0f);
+    image.write(zone_file());
+    float scale = 0.0f;
+    getscale(scale);
+    EXPECT_EQ(scale, 1.0f);
+  }
+}
+
+// The data base as the application leaves it, in either byte order: the
+// routines read it and leave it byte for byte, with no lock behind.
+TEST_F(Units, ScaleAndGapReadFromEitherByteOrderLeaveTheFileAsItWas) {
+  set_units("mm");
+  for (const bool foreign : {false, true}) {
+    SCOPED_TRACE(foreign);
+    reset_job_units();
+    records::testing::CodedImage image(foreign);
+    std::string gap_text = "     1.250   gap";
+    gap_text.resize(zone_gap_text_length, ' ');
+    image.real("EC", 9.5f, 'X').real("EC", 2.5f).text("31", gap_text);
+    image.write(zone_file());
+    const auto before = records::testing::read_bytes(zone_file());
+    float scale = 0.0f, gap = 0.0f;
+    getscale(scale);
+    getgap(gap);
+    EXPECT_EQ(scale, 2.5f);
+    EXPECT_EQ(gap, 1.25f);
+    EXPECT_EQ(records::testing::read_bytes(zone_file()), before);
+    EXPECT_FALSE(std::filesystem::exists(configuration_.scratch / "zone/zone.lck"));
+  }
 }
 
 TEST_F(Units, StoredGapIsReadBackAndKeepsOneRecord) {

@@ -10,6 +10,7 @@
 #include "geometry/part_model.h"
 #include "geometry/part_subfiles.h"
 #include "programs/levelcorners/model_section_store.h"
+#include "programs/levelcorners/model_zsection.h"
 #include "services/real_to_int.h"
 #include "services/run_frame.h"
 
@@ -18,20 +19,6 @@ namespace {
 
 // A tube holding more points than this closes at the next separator.
 constexpr int points_before_split = 21;
-
-struct Window {
-  float xmin, xmax, ymin, ymax;
-};
-
-// The box of the corners (a1, a2), (a3, a4), in any order, meets the window.
-bool box_meets(float a1, float a2, float a3, float a4, const Window& w) {
-  if (w.xmin > a1 && w.xmin > a3) return false;
-  if (w.xmax < a1 && w.xmax < a3) return false;
-  if (w.ymin > a2 && w.ymin > a4) return false;
-  return !(w.ymax < a2 && w.ymax < a4);
-}
-
-bool reaches(float zl, float zmin, float zmax) { return zmin >= zl || zmax >= zl; }
 
 float real(ext v) { return static_cast<float>(v); }
 
@@ -131,8 +118,8 @@ void load_curve_tubes(ModelSection& model, float xmin, float ymin, float xmax, f
   const int last_record = record_count();
 
   const ext reach = ext{tool.corner} + tool.safe_radius + tool.offset;
-  const Window window{real(ext{xmin} - 1.0f - reach), real(ext{xmax} + 1.0f + reach), real(ext{ymin} - reach),
-                      real(ext{ymax} + reach)};
+  const BoxWindow window{real(ext{xmin} - 1.0f - reach), real(ext{xmax} + 1.0f + reach), real(ext{ymin} - reach),
+                      real(ext{ymax} + reach), 0.0f, 0.0f};
   const float zl = real(ext{zlow} - tool.safe_radius - tool.offset - 1.0f);
 
   // Records that cannot be read leave the values of the last one read.
@@ -159,7 +146,7 @@ void load_curve_tubes(ModelSection& model, float xmin, float ymin, float xmax, f
     geometry::readdim(id, box, err);
     geometry::Box6 cal{};
     geometry::boxtocal(box, cal, geometry::axis_cad);
-    if (!box_meets(cal[0], cal[2], cal[1], cal[3], window) || !reaches(zl, cal[4], cal[5])) continue;
+    if (!boxover(cal[0], cal[2], cal[1], cal[3], window, 0) || !zreach(zl, cal[4], cal[5])) continue;
 
     const float rc = real(ext{tool.scale} * field(geometry::entity_field::value));
     if (rc != 0.0f && kind != tube_visu) kind = tube_radius;

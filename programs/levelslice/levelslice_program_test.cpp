@@ -11,6 +11,7 @@
 #include "programs/chain_files/crossing_file.h"
 #include "programs/chain_files/level_file.h"
 #include "programs/chain_files/step_file.h"
+#include "programs/leveltrace/test_support/contour_results.h"
 #include "services/file_units.h"
 #include "tests/support/expected_crossings.h"
 #include "tests/support/program_run.h"
@@ -102,7 +103,6 @@ class LevelsliceRun : public testing::Test {
 
   void write_job() { example_job::write_job_parameters(paths_, job_); }
   void write_part(const test_support::CentreHeight& part) {
-    const test_support::SectionGrid grid{0.0, 2.0, 26, 0.0, 1.0, 51};
     x_ = test_support::sample_sections(part, grid, 0);
     y_ = test_support::sample_sections(part, grid, 1);
     write_profiles();
@@ -111,7 +111,7 @@ class LevelsliceRun : public testing::Test {
     test_support::write_section_profile_file(paths_.tmp + "/usi.x", x_);
     test_support::write_section_profile_file(paths_.tmp + "/usi.y", y_);
   }
-  test_support::ProgramRun run() { return test_support::run_program_in(zone_, binary); }
+  test_support::ProgramRun run(const char* program = binary) { return test_support::run_program_in(zone_, program); }
   std::string tmp(const std::string& name) const { return paths_.tmp + "/" + name; }
   bool marker_kept() const { return file_exists(tmp("erreur.tmp")); }
 
@@ -153,6 +153,62 @@ class LevelsliceRun : public testing::Test {
     EXPECT_GT(crossings, 0);
   }
 
+  // leveltrace after this run: every traced point lies at its level's Z on
+  // a section line, and the part's height passes through that Z along the
+  // line within one sample step of it (the samples lie on the part, the
+  // crossing between two of them). Every level crossed on several sections
+  // has pieces (the few points of a waterline smaller than the spacing may
+  // all be isolated ones).
+  void expect_traced_on_waterline(const test_support::CentreHeight& part) {
+    const auto r = run("programs/leveltrace/leveltrace");
+    ASSERT_EQ(r.status, 0) << r.console;
+    std::string why;
+    const auto traced = leveltrace::test_support::read_contour_results(paths_.tmp, &why);
+    ASSERT_TRUE(traced.has_value()) << why;
+    const auto levels = chain_files::read_level_file(tmp("level.tov"));
+    const auto dz_x = chain_files::read_crossing_file(tmp("dz.x"));
+    ASSERT_TRUE(levels && dz_x);
+    ASSERT_EQ(dz_x->levels.size(), levels->size());
+    int points = 0;
+    for (const chain_files::Level& level : *levels) {
+      SCOPED_TRACE(testing::Message() << "level " << level.index << " at " << level.z);
+      const leveltrace::test_support::TracedLevel* l = traced->level(level.index);
+      if (dz_x->levels[static_cast<std::size_t>(level.index - 1)].size() >= 8) {
+        EXPECT_NE(l, nullptr);
+      }
+      if (l == nullptr) continue;
+      for (const auto& piece : l->pieces) {
+        for (const auto& p : piece.points) {
+          ++points;
+          EXPECT_EQ(p.z, level.z);
+          EXPECT_TRUE(p.attribute == 0 || p.attribute == 1);
+          EXPECT_TRUE(passes_through(part, p.x, p.y, level.z)) << p.x << " " << p.y;
+        }
+      }
+    }
+    EXPECT_GT(points, 0);
+  }
+
+  // Along the section line through (x, y) (x = c, y along it, or y = c, x
+  // along it), within one sample step on either side, the height is both
+  // at or above z and at or below it.
+  static bool passes_through(const test_support::CentreHeight& part, float x, float y, float z) {
+    const auto on_line = [](float v) { return std::fmod(double{v} - grid.first_c, grid.step_c) == 0.0; };
+    const auto crosses = [&](bool along_y) {
+      double low = 1e30, high = -1e30;
+      for (int i = -100; i <= 100; ++i) {
+        const double t = i * 0.01 * grid.step_a;
+        const auto h = along_y ? part(x, y + t) : part(x + t, y);
+        if (!h) continue;
+        low = std::min(low, *h);
+        high = std::max(high, *h);
+      }
+      return low <= z && z <= high;
+    };
+    return (on_line(x) && crosses(true)) || (on_line(y) && crosses(false));
+  }
+
+  static constexpr test_support::SectionGrid grid{0.0, 2.0, 26, 0.0, 1.0, 51};
   test_support::WorkZone zone_;
   example_job::ZonePaths paths_;
   example_job::JobSettings job_{.tool = 3, .radius = 4.0f, .spacing = 2.0f, .gap = 0.01f, .dz = 3.0f,
@@ -180,6 +236,8 @@ TEST_F(LevelsliceRun, PartsUnderBallAndTorus) {
     EXPECT_EQ(r.status, 0) << r.console;
     EXPECT_FALSE(marker_kept());
     expect_outputs(false);
+    expect_traced_on_waterline(p.part);
+    EXPECT_FALSE(marker_kept());
   }
 }
 
@@ -230,6 +288,69 @@ TEST_F(LevelsliceRun, NoValidPointEndsNormallyAndRemovesTheOldLevelAndCrossingFi
   for (const char* old : {"level.tov", "dz.x", "dz.y"}) EXPECT_FALSE(file_exists(tmp(old))) << old;
   EXPECT_EQ(chain_files::read_step_file(tmp("opt01")), job_.spacing);
   EXPECT_TRUE(read_points(tmp("usict.tmp")).empty());
+}
+
+// A difference file: its unused header, then polylines of (x, y) points
+// closed by a separator.
+void write_difference_file(const std::string& path, const std::vector<std::vector<std::pair<float, float>>>& lines) {
+  services::open_unit({71, path, services::Disposition::new_file, services::Form::unformatted});
+  services::write_unformatted(71, {0.0f, 0.0f});
+  for (const auto& line : lines) {
+    for (const auto& [x, y] : line) services::write_unformatted(71, {x, y, 0.0f});
+    services::write_unformatted(71, {99999.0f, 99999.0f, 0.0f});
+  }
+  services::close_unit(71);
+}
+
+TEST_F(LevelsliceRun, DifferenceModeMarksSteepOnlyOnTheDifferenceSegments) {
+  job_.operation = 510;
+  write_job();
+  write_part(test_support::hemisphere_on_plane(25, 25, 18, 2, {4, 0}));
+  // Section x = 24 of the first file over its whole length (a polyline
+  // counts as the segment from its first to its last point), section y = 30
+  // of the second one only up to x = 25.
+  write_difference_file(tmp("diff1.res"), {{{24, 0}, {24, 20}, {24, 50}}});
+  write_difference_file(tmp("diff2.res"), {{{0, 30}, {25, 30}}});
+  const auto r = run();
+  ASSERT_EQ(r.status, 0) << r.console;
+  // Fewer point records than the table holds: every section, spacing 0.15.
+  EXPECT_EQ(chain_files::read_step_file(tmp("opt01")), 0.15f);
+
+  const auto levels = chain_files::read_level_file(tmp("level.tov"));
+  ASSERT_TRUE(levels.has_value());
+  std::vector<float> cut_z;
+  for (const auto& l : *levels) cut_z.push_back(l.z);
+  const test_support::SliceExpectation rules{std::tan(double{job_.angle} * double{3.14159f} / 180.0), false};
+  std::int16_t last = 0;
+  int kept = 0, dropped = 0;
+  for (const auto& [file, name] : {std::pair{&x_, "dz.x"}, {&y_, "dz.y"}}) {
+    SCOPED_TRACE(name);
+    const auto got = chain_files::read_crossing_file(tmp(name));
+    ASSERT_TRUE(got.has_value());
+    std::vector<chain_files::CrossingRecord> records;
+    for (const auto& level : got->levels) records.insert(records.end(), level.begin(), level.end());
+    auto expected = test_support::expected_crossings(*file, cut_z, rules, last);
+    std::erase_if(expected, [](const auto& c) { return c.is_level_end(); });
+    for (auto& c : expected) {
+      const bool on = file == &x_ ? c.x == 24.0f : c.y == 30.0f && c.x <= 25.0f;
+      if (c.attribute == 1) ++(on ? kept : dropped);
+      if (!on) c.attribute = 0;
+    }
+    test_support::expect_crossings_near(records, expected, 1e-3f);
+  }
+  EXPECT_GT(kept, 0);
+  EXPECT_GT(dropped, 0);
+}
+
+TEST_F(LevelsliceRun, DifferenceModeWithoutItsDifferenceFileStops) {
+  job_.operation = 510;
+  write_job();
+  write_part(test_support::hemisphere_on_plane(25, 25, 18, 2, {4, 0}));
+  const auto r = run();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(marker_kept());
+  EXPECT_NE(r.console.find("diff.res not found !\n" + stop_line), std::string::npos) << r.console;
+  EXPECT_FALSE(file_exists(tmp("dz.x")));
 }
 
 TEST_F(LevelsliceRun, MissingProfileFileStopsWithItsName) {

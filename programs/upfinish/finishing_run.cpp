@@ -41,11 +41,12 @@ int whole(float v) { return services::real_to_int(v); }
 
 void blank_line() { services::console_list({" "}); }
 
+// The title goes out as the whole line of the text file, not cut at its
+// last non-blank character.
 std::string console_text(int n) {
   std::string text(services::message_text_length, ' ');
   int length = 0;
   services::gettextg(n, text, length);
-  text.resize(static_cast<std::size_t>(std::max(length, 0)));
   return text;
 }
 

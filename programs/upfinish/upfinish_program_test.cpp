@@ -113,6 +113,16 @@ class UpfinishRun : public testing::Test {
   std::filesystem::path previous_;
 };
 
+// The title is the whole line of the console text file, blanks and all,
+// after two lines of one blank and before a third.
+TEST_F(UpfinishRun, TheTitleIsTheWholeTextLine) {
+  write_profiles();
+  const test_support::ProgramRun result = run();
+  ASSERT_EQ(result.status, 0) << result.console;
+  const std::string title = " \n \ntext 192" + std::string(70 - 8, ' ') + "\n \n";
+  EXPECT_NE(result.console.find(title), std::string::npos) << result.console;
+}
+
 TEST_F(UpfinishRun, EveryCutClimbsItsSectionAndBothFlanksAreCut) {
   write_profiles();
   const test_support::ProgramRun result = run();

@@ -31,7 +31,7 @@ constexpr float far_link = 500.0f;      // a longer link passes at the safe Z
 
 int arc_step(float r) {
   if (r == 0.0f) return 0;
-  const ext cosine = std::clamp(1.0 - 0.05 / ext{r}, -1.0, 1.0);
+  const ext cosine = std::clamp(1.0 - 0.05f / ext{r}, -1.0, 1.0);
   int a = services::real_to_int(2.0 * std::acos(cosine) * 180.0 / ext{program_pi});
   // Radii above about 1300 give no whole degree; the finest step is one.
   a = std::max(a, 1);
@@ -47,7 +47,7 @@ float profmax(const std::vector<Vec3>& pts) {
 
 float interp(float zj, float zprev, float yj, float yprev, float zb) {
   ext dz = ext{zj} - zprev;
-  if (dz < 0.00001) dz = 0.0001;
+  if (dz < 0.00001f) dz = 0.0001f;
   return stored((ext{zb} - zprev) * (ext{yj} - yprev) / dz + yprev);
 }
 

@@ -36,6 +36,17 @@ TEST(Profmax, LeavesOutTheLastPoint) {
   EXPECT_EQ(profmax({{0, 0, 3}, {0, 1, 5}, {0, 2, 9}}), 5.0f);
 }
 
+// The smallest rise that is divided by as it stands is the program's own
+// 32-bit 0.00001; a smaller one is taken as 0.0001.
+TEST(Interp, DividesByRisesFromTheSmallestOneOn) {
+  const struct {
+    float zj, zprev, yj, yprev, zb, y;
+  } cases[] = {{3.0f, 1.0f, 4.0f, 2.0f, 2.0f, 3.0f},
+               {0.00001f, 0.0f, 1.0f, 0.0f, 0.00001f, 1.0f},
+               {0.000005f, 0.0f, 1.0f, 0.0f, 0.000005f, 0.05f}};
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(interp(c.zj, c.zprev, c.yj, c.yprev, c.zb), c.y) << c.zj;
+}
+
 class Approaches : public facets::testing::FacetZone {
  protected:
   // A plate at height top over x, y in [-50, 50], a ball of radius 1.
