@@ -205,8 +205,6 @@ void make_level_path() {
   int err = 0;
   const int table_unit = open_text(reduced_table_name, err);
   const int points_unit = open_reduced_points();
-  const int path_unit = services::freeunit();
-  services::openunf(path_unit, working_file_name, 2, err);
   const std::optional<float> step = read_step();
   console_block(settings_text);
 
@@ -240,7 +238,12 @@ void make_level_path() {
       services::unit_error("read", points_unit);
     return point;
   };
-  for (const chain_files::PathRecord& r : order_contours(ordering, read)) chain_files::write_path_record(path_unit, r);
+  const std::vector<chain_files::PathRecord> ordered = order_contours(ordering, read);
+  // Created only now, so that a contour beyond the point file leaves no
+  // working file that looks like a path.
+  const int path_unit = services::freeunit();
+  services::openunf(path_unit, working_file_name, 2, err);
+  for (const chain_files::PathRecord& r : ordered) chain_files::write_path_record(path_unit, r);
   services::close_unit(path_unit);
   services::close_unit(points_unit);
 
