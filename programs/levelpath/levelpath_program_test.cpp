@@ -33,7 +33,6 @@ using chain_files::StoredPoint;
 using test_support::file_exists;
 using test_support::ResultPoint;
 
-const std::string stop_line = "Stop - Program terminated.";
 constexpr float tool_safe_z = 40.0f;
 constexpr float safe_z_lift = 5.0f;  // parameter 18
 constexpr float safe_z = tool_safe_z + safe_z_lift;
@@ -198,11 +197,7 @@ TEST_F(LevelpathRun, MissingOrBadInputStopsWithItsMessage) {
     write_plate_contours({{1, zigzag(0, 0, 10)}});
     std::ofstream(tmp("tslcon.sup")) << "an earlier job's path";
     c.spoil(*this);
-    const auto r = run();
-    EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(marker_kept());
-    EXPECT_NE(r.console.find(c.message + "\n" + stop_line), std::string::npos) << r.console;
-    EXPECT_NE(test_support::file_bytes(tmp("tslerror.prg")).find(c.message), std::string::npos);
+    test_support::expect_program_stop(run(), paths_.tmp, c.message);
     EXPECT_FALSE(file_exists(tmp("tslcon.sup")));
   }
 }

@@ -103,23 +103,6 @@ void prepare_tool(PathSettings& s, float job_safe_z) {
   facets::initool(s.tip_radius, std::max(stored(ext{s.outer_radius} - s.tip_radius), 0.0f), s.tool);
 }
 
-// The points of a later cycle's result file go after those of the first.
-void append_cycle() {
-  const int unit = services::freeunit();
-  int n = 0;
-  float r = 0.0f;
-  facets::openres(unit, int_file_name, n, r);
-  if (n < 0) return;
-  for (;;) {
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-    int kind = 0, eof = 0;
-    facets::readres(unit, x, y, z, kind, eof);
-    if (eof != 0) break;
-    facets::ecores(result_unit, x, y, z, kind);
-  }
-  services::close_unit(unit);
-}
-
 // The remainder of the last cycle becomes the next cycle's working file.
 void start_cycle() {
   int err = 0;
@@ -253,7 +236,8 @@ void make_level_path() {
   s.remainder = false;
   for (;;) {
     run_cycle(levels, settings.margin, s);
-    if (s.int_file) append_cycle();
+    // The points of a later cycle go after those of the first.
+    if (s.int_file) facets::append_result_points(int_file_name, result_unit);
     if (!s.remainder) break;
     s.remainder = false;
     console_block(cycle_text);
