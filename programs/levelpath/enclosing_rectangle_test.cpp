@@ -76,8 +76,9 @@ TEST(Minrect, TurnedRectangleIsFoundAlongItsOwnSides) {
   const double c = std::cos(angle), s = std::sin(angle);
   // From the lowest left corner (the turned rectangle's origin) across the
   // short side to (0, 2), then along the long side.
-  expect_corners(r, {{10, 20}, {10 - 2 * s, 20 + 2 * c}, {10 + 4 * c - 2 * s, 20 + 4 * s + 2 * c}, {10 + 4 * c, 20 + 4 * s}},
-                 1e-3);
+  expect_corners(
+      r, {{10, 20}, {10 - 2 * s, 20 + 2 * c}, {10 + 4 * c - 2 * s, 20 + 4 * s + 2 * c}, {10 + 4 * c, 20 + 4 * s}},
+      1e-3);
 }
 
 TEST(Minrect, OrientationsSteeperThanTheFanAreNotTried) {

@@ -105,14 +105,13 @@ void lineint(int n, std::span<const float> x, std::span<const float> y, int dir,
              int& count, std::vector<float>& xi, std::vector<float>& yi) {
   const geometry::PointsView p(n, x, y);
   geometry::PlanePoints found;
-  if (!cut_line(p, dir, v, v, lo, hi, found) &&
-      !cut_line(p, dir, v, stored(ext{v} + line_shift), lo, hi, found))
+  if (!cut_line(p, dir, v, v, lo, hi, found) && !cut_line(p, dir, v, stored(ext{v} + line_shift), lo, hi, found))
     found.clear();
   std::move(found).give(count, xi, yi);
 }
 
-void segtrim(int n, std::span<const float> x, std::span<const float> y, float x1, float y1, float x2, float y2,
-             float r, float ext_length, int& count, std::vector<float>& xo, std::vector<float>& yo) {
+void segtrim(int n, std::span<const float> x, std::span<const float> y, float x1, float y1, float x2, float y2, float r,
+             float ext_length, int& count, std::vector<float>& xo, std::vector<float>& yo) {
   count = 0;
   xo.clear();
   yo.clear();

@@ -51,8 +51,8 @@ void lineint(int n, std::span<const float> x, std::span<const float> y, int dir,
 // run. The segment's line is extended by ext at both ends to cut the
 // bands. Without any band across it, and for a free run that reaches past
 // P2, nothing is given.
-void segtrim(int n, std::span<const float> x, std::span<const float> y, float x1, float y1, float x2, float y2,
-             float r, float ext, int& count, std::vector<float>& xo, std::vector<float>& yo);
+void segtrim(int n, std::span<const float> x, std::span<const float> y, float x1, float y1, float x2, float y2, float r,
+             float ext, int& count, std::vector<float>& xo, std::vector<float>& yo);
 
 // `bandtest`: flag 1 when y1 - 5 a < v < y2 + 5 a for one of the first k
 // strokes, else 0.

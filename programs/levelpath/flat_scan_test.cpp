@@ -161,13 +161,19 @@ TEST(Midlink, PolylineEndsAtAFarStepOrASharpTurn) {
   } cases[] = {
       // (4, 5) lies more than 1.7 a beyond (2, 5): out of reach, it makes a
       // polyline of its own, which has fewer than three points and is dropped.
-      {"beyond 1.7 a", 10, around({{1, 5}, {1.5f, 5}, {2, 5}, {4, 5}}),
+      {"beyond 1.7 a",
+       10,
+       around({{1, 5}, {1.5f, 5}, {2, 5}, {4, 5}}),
        {6, {marker, 1, 1.5f, 2, marker, marker}, {marker, 5, 5, 5, marker, marker}}},
       // (2.5, 6.5) is within reach but turns by 1.25 radian.
-      {"sharp turn", 10, around({{1, 5}, {1.5f, 5}, {2, 5}, {2.5f, 6.5f}}),
+      {"sharp turn",
+       10,
+       around({{1, 5}, {1.5f, 5}, {2, 5}, {2.5f, 6.5f}}),
        {6, {marker, 1, 1.5f, 2, marker, marker}, {marker, 5, 5, 5, marker, marker}}},
       // The step to (2.65, 6) is 0.65 long, not nearer than r = 0.6.
-      {"not nearer than r", 0.6f, around({{1, 6}, {1.5f, 6}, {2, 6}, {2.65f, 6}}),
+      {"not nearer than r",
+       0.6f,
+       around({{1, 6}, {1.5f, 6}, {2, 6}, {2.65f, 6}}),
        {6, {marker, 1, 1.5f, 2, marker, marker}, {marker, 6, 6, 6, marker, marker}}},
   };
   for (const auto& c : cases) EXPECT_EQ(linked(c.strokes, 1, c.r, 4), c.out) << c.name;
@@ -177,7 +183,8 @@ TEST(Midlink, SecondPhaseRunsAlongY) {
   std::vector<Stroke> strokes = around({{1, 5}, {1.5f, 5}, {2, 5}});
   for (float y : {7.0f, 6.0f, 6.5f}) strokes.push_back({0, y, 4, y});
   const Points r = linked(strokes, 1, 2, 3);
-  EXPECT_EQ(r, (Points{10, {marker, 1, 1.5f, 2, marker, marker, 2, 2, 2, marker},
+  EXPECT_EQ(r, (Points{10,
+                       {marker, 1, 1.5f, 2, marker, marker, 2, 2, 2, marker},
                        {marker, 5, 5, 5, marker, marker, 6, 6.5f, 7, marker}}));
 }
 

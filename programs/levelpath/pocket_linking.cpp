@@ -80,8 +80,7 @@ class Ordering {
       if (gap < same_line || gap > ext{step_} + same_line) continue;
       const GroupRecord& start = g_.point(candidate.first);
       if (mode_ == 1 && along(start) > along(e)) continue;
-      nearest.offer(static_cast<int>(c) + 1,
-                    stored(std::fabs(ext{start.x} - e.x) + std::fabs(ext{start.y} - e.y)));
+      nearest.offer(static_cast<int>(c) + 1, stored(std::fabs(ext{start.x} - e.x) + std::fabs(ext{start.y} - e.y)));
     }
     if (!nearest.chosen() || blocked(nearest.index())) return 0;
     return nearest.index();

@@ -28,9 +28,9 @@ std::vector<PocketPathRecord> at_z(const std::vector<GroupRecord>& group) {
 
 // Segments on the lines x = 0 and 2, and x = 4, two lines away.
 const std::vector<GroupRecord> g1 = {{0, 0, 1}, {0, 10, 1}};
-const std::vector<GroupRecord> g2 = {{0, 12, 1}, {0, 20, 1}};   // on g1's line, nearest to its end
-const std::vector<GroupRecord> g3 = {{4, 10, 1}, {4, 0, 1}};    // two lines from g1
-const std::vector<GroupRecord> g4 = {{2, 22, 2}, {2, 30, 2}};   // next line, starting higher
+const std::vector<GroupRecord> g2 = {{0, 12, 1}, {0, 20, 1}};  // on g1's line, nearest to its end
+const std::vector<GroupRecord> g3 = {{4, 10, 1}, {4, 0, 1}};   // two lines from g1
+const std::vector<GroupRecord> g4 = {{2, 22, 2}, {2, 30, 2}};  // next line, starting higher
 
 TEST_F(GroupLinking, NextGroupLiesOnANeighbouringLine) {
   const struct {
@@ -64,8 +64,7 @@ TEST_F(GroupLinking, GroupWaitsForAnOverlappingGroupOnTheLineBefore) {
   // After a (x = 0) the nearest group is c (x = 2), but b, not yet cut on
   // x = 0 as well, overlaps c along the line: the first open group, b,
   // comes next, then c from it.
-  const std::vector<GroupRecord> a = {{0, 0, 1}, {0, 4, 1}}, b = {{0, 6, 2}, {0, 10, 2}},
-                                 c = {{2, 5, 1}, {2, 10, 1}};
+  const std::vector<GroupRecord> a = {{0, 0, 1}, {0, 4, 1}}, b = {{0, 6, 2}, {0, 10, 2}}, c = {{2, 5, 1}, {2, 10, 1}};
   EXPECT_EQ(linked({a, b, c}, 2), (Path{at_z(a), at_z(b), at_z(c)}));
   // Without the overlap c follows a.
   const std::vector<GroupRecord> far = {{0, 20, 2}, {0, 30, 2}};

@@ -115,8 +115,12 @@ class Scan {
   }
 
  private:
-  float across(int i) const { return y_lines_ ? p_.y[static_cast<std::size_t>(i - 1)] : p_.x[static_cast<std::size_t>(i - 1)]; }
-  float along(int i) const { return y_lines_ ? p_.x[static_cast<std::size_t>(i - 1)] : p_.y[static_cast<std::size_t>(i - 1)]; }
+  float across(int i) const {
+    return y_lines_ ? p_.y[static_cast<std::size_t>(i - 1)] : p_.x[static_cast<std::size_t>(i - 1)];
+  }
+  float along(int i) const {
+    return y_lines_ ? p_.x[static_cast<std::size_t>(i - 1)] : p_.y[static_cast<std::size_t>(i - 1)];
+  }
   static const Crossing& at(const std::vector<Crossing>& c, int position) {
     return c[static_cast<std::size_t>(position - 1)];
   }
@@ -142,8 +146,8 @@ class Scan {
         if (std::fabs(ext{a2} - a1) < flat_segment) continue;
         if (!(std::min(a1, a2) <= line && line < std::max(a1, a2))) continue;
         const float b1 = along(j - 1), b2 = along(j);
-        found.push_back({stored(ext{b1} + (ext{b2} - b1) * (ext{line} - a1) / (ext{a2} - a1)),
-                         static_cast<int>(c) + 1, j});
+        found.push_back(
+            {stored(ext{b1} + (ext{b2} - b1) * (ext{line} - a1) / (ext{a2} - a1)), static_cast<int>(c) + 1, j});
       }
     }
     return found;
@@ -190,8 +194,9 @@ class Scan {
     for (int f = 1; f + 1 <= np; f += 2) {
       const Crossing& cf = at(previous_, f);
       if (used_[static_cast<std::size_t>(f - 1)] || cf.contour != ca.contour) continue;
-      const bool qualifies = f == np - 1 || at(previous_, f + 2).contour != cf.contour ||
-                             std::fabs(ext{cf.along} - ca.along) <= std::fabs(ext{at(previous_, f + 2).along} - ca.along);
+      const bool qualifies =
+          f == np - 1 || at(previous_, f + 2).contour != cf.contour ||
+          std::fabs(ext{cf.along} - ca.along) <= std::fabs(ext{at(previous_, f + 2).along} - ca.along);
       if (!qualifies) continue;
       const ext own = std::fabs(ext{ca.along} - cf.along);
       bool nearer_later = false;
@@ -267,8 +272,8 @@ void pkscan(int& widen, float r, int axis, int mode, float step, float lmax, int
   Scan scan(p, axis, mode, step, dir, unit);
   services::for_real_range(first, end, advance, [&](float position) {
     float line = position;
-    const bool near_far_side = y_lines ? ext{position} < ext{box.ymin} + ext{r} / 2 - 1
-                                       : ext{position} > ext{box.xmax} - ext{r} / 2 + 1;
+    const bool near_far_side =
+        y_lines ? ext{position} < ext{box.ymin} + ext{r} / 2 - 1 : ext{position} > ext{box.xmax} - ext{r} / 2 + 1;
     if (widen != 0 && near_far_side) {
       // The line goes back to 0.2 inside the far side, unless that moves
       // it by more than the larger of r and half the spacing (the rest w

@@ -83,8 +83,11 @@ TEST_F(PocketScan, TraversalAlternatesOnlyInModes2And4) {
       {{5, 0, 1}, {7, 0, 1}, {7, 10, 1}},
       {{7, 0, 1}, {9, 0, 1}, {9, 10, 1}},
   };
-  const Groups one_way_unlinked = {{{1, 0, 1}, {1, 10, 1}}, {{3, 0, 1}, {3, 10, 1}}, {{5, 0, 1}, {5, 10, 1}},
-                                   {{7, 0, 1}, {7, 10, 1}}, {{9, 0, 1}, {9, 10, 1}}};
+  const Groups one_way_unlinked = {{{1, 0, 1}, {1, 10, 1}},
+                                   {{3, 0, 1}, {3, 10, 1}},
+                                   {{5, 0, 1}, {5, 10, 1}},
+                                   {{7, 0, 1}, {7, 10, 1}},
+                                   {{9, 0, 1}, {9, 10, 1}}};
   const struct {
     const char* name;
     Settings settings;
@@ -102,12 +105,8 @@ TEST_F(PocketScan, PocketWithAnIsland) {
   // 2). The group from the line x = 7 would come nearest after the lower
   // one but waits for the upper one, which lies on the line before it.
   const Groups groups = {
-      {{1, 0, 1}, {1, 10, 1}},
-      {{1, 10, 1}, {3, 10, 1}, {3, 0, 1}},
-      {{3, 0, 1}, {5, 0, 1}, {5, 4, 2}},
-      {{5, 6, 2}, {5, 10, 1}},
-      {{5, 10, 1}, {7, 10, 1}, {7, 0, 1}},
-      {{7, 0, 1}, {9, 0, 1}, {9, 10, 1}},
+      {{1, 0, 1}, {1, 10, 1}}, {{1, 10, 1}, {3, 10, 1}, {3, 0, 1}}, {{3, 0, 1}, {5, 0, 1}, {5, 4, 2}},
+      {{5, 6, 2}, {5, 10, 1}}, {{5, 10, 1}, {7, 10, 1}, {7, 0, 1}}, {{7, 0, 1}, {9, 0, 1}, {9, 10, 1}},
   };
   EXPECT_EQ(scanned({square, island}, {.mode = 2}), at_z(groups));
 }
@@ -117,11 +116,8 @@ TEST_F(PocketScan, LinesOfConstantYFollowTheContourRoundACorner) {
   // along the L's inner corner (4, 4) and (10, 4): 8 long, beyond lmax,
   // so that group starts on its own line.
   const Groups groups = {
-      {{0, 9, 1}, {4, 9, 1}},
-      {{4, 9, 1}, {4, 7, 1}, {0, 7, 1}},
-      {{0, 7, 1}, {0, 5, 1}, {4, 5, 1}},
-      {{10, 3, 1}, {0, 3, 1}},
-      {{0, 3, 1}, {0, 1, 1}, {10, 1, 1}},
+      {{0, 9, 1}, {4, 9, 1}},  {{4, 9, 1}, {4, 7, 1}, {0, 7, 1}},  {{0, 7, 1}, {0, 5, 1}, {4, 5, 1}},
+      {{10, 3, 1}, {0, 3, 1}}, {{0, 3, 1}, {0, 1, 1}, {10, 1, 1}},
   };
   EXPECT_EQ(scanned({l_shape}, {.axis = 2, .mode = 2, .lmax = 5.0f}), at_z(groups));
   Groups kept = groups;
@@ -200,8 +196,7 @@ TEST_F(PocketScan, MoreThan10000PointsStop) {
 
 TEST_F(PocketScan, MissingContoursStop) {
   Settings s;
-  EXPECT_EQ(run([&] { pkscan(s.widen, s.r, s.axis, s.mode, s.step, s.lmax, s.dir, s.offset); }),
-            services::stop_status);
+  EXPECT_EQ(run([&] { pkscan(s.widen, s.r, s.axis, s.mode, s.step, s.lmax, s.dir, s.offset); }), services::stop_status);
   EXPECT_NE(console_.bytes().find("File pk.tmp not found !\nStop"), std::string::npos) << console_.bytes();
   EXPECT_FALSE(exists("intsec.tmp"));
 }

@@ -60,7 +60,9 @@ class PocketFiles : public ::testing::Test {
   // The contours of "$TMP/pk.tmp", each followed by a separator record.
   void write_contours(const std::vector<Outline>& contours, float z = 5.0f) {
     std::filesystem::remove(tmp("pk.tmp"));
-    services::open_unit({.unit = 70, .name = tmp("pk.tmp"), .disposition = services::Disposition::new_file,
+    services::open_unit({.unit = 70,
+                         .name = tmp("pk.tmp"),
+                         .disposition = services::Disposition::new_file,
                          .form = services::Form::unformatted});
     for (const Outline& c : contours) {
       for (auto [x, y] : c) services::write_unformatted(70, {x, y, z});
@@ -71,7 +73,9 @@ class PocketFiles : public ::testing::Test {
 
   void write_groups(const std::vector<std::vector<GroupRecord>>& groups) {
     std::filesystem::remove(tmp("intsec.tmp"));
-    services::open_unit({.unit = 70, .name = tmp("intsec.tmp"), .disposition = services::Disposition::new_file,
+    services::open_unit({.unit = 70,
+                         .name = tmp("intsec.tmp"),
+                         .disposition = services::Disposition::new_file,
                          .form = services::Form::unformatted});
     for (const auto& g : groups) {
       for (const GroupRecord& r : g) write_group_record(70, r);
@@ -84,7 +88,9 @@ class PocketFiles : public ::testing::Test {
   // checked on the way.
   std::vector<std::vector<PocketPathRecord>> path_groups() {
     std::vector<std::vector<PocketPathRecord>> groups(1);
-    services::open_unit({.unit = 71, .name = tmp("pm.tmp"), .disposition = services::Disposition::old_file,
+    services::open_unit({.unit = 71,
+                         .name = tmp("pm.tmp"),
+                         .disposition = services::Disposition::old_file,
                          .form = services::Form::unformatted});
     PocketPathRecord r;
     while (read_pocket_path_record(71, r) == services::IoStatus::ok) {

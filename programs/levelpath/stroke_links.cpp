@@ -31,8 +31,8 @@ constexpr int fewest_points = 3;
 // One phase: the midpoints as (key, other), key the coordinate of the
 // order; the polylines go to out with each point turned back by put.
 template <class Put>
-void link_phase(std::vector<float> keys, std::vector<float> others, float lim, float r,
-                geometry::PlanePoints& out, Put put) {
+void link_phase(std::vector<float> keys, std::vector<float> others, float lim, float r, geometry::PlanePoints& out,
+                Put put) {
   const int m = static_cast<int>(keys.size());
   geometry::sortshl2(m, keys, others);
   out.push(geometry::marker_value, geometry::marker_value);
