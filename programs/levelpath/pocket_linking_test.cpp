@@ -88,7 +88,7 @@ TEST_F(GroupLinking, LinesOfConstantYForAxis2) {
 }
 
 TEST_F(GroupLinking, NoGroupNoPath) {
-  std::filesystem::copy_file(tmp("../home/config/environ.cfg"), tmp("pm.tmp"));  // an earlier run's path
+  std::ofstream(tmp("pm.tmp")) << "an earlier run's path";
   write_groups({});
   ASSERT_EQ(run([&] { optim0(2.0f, 7.0f, 2, 1, 100.0f); }), 0);
   EXPECT_FALSE(exists("pm.tmp"));

@@ -66,8 +66,7 @@ const Groups square_zigzag = {
 
 TEST_F(PocketScan, SquareZigzagPathBytes) {
   Settings s{.mode = 4};
-  write_contours({square});
-  ASSERT_EQ(run([&] { pkscan(s.widen, s.r, s.axis, s.mode, s.step, s.lmax, s.dir, s.offset); }), 0);
+  ASSERT_EQ(scan({square}, s), 0);
   EXPECT_EQ(bytes("pm.tmp"), path_bytes(at_z(square_zigzag)));
   EXPECT_EQ(s.widen, 1);
   EXPECT_EQ(s.dir, -1);  // turned round after each of the five lines

@@ -57,13 +57,17 @@ class PocketFiles : public ::testing::Test {
   std::string tmp(const std::string& name) const { return config_.scratch / ("tmp/" + name); }
   bool exists(const std::string& name) const { return std::filesystem::exists(tmp(name)); }
 
+  // Opens an unformatted file of the temporary directory on unit; a new
+  // one replaces the file of a run before.
+  void open_file(int unit, const std::string& name, services::Disposition disposition) const {
+    if (disposition == services::Disposition::new_file) std::filesystem::remove(tmp(name));
+    services::open_unit(
+        {.unit = unit, .name = tmp(name), .disposition = disposition, .form = services::Form::unformatted});
+  }
+
   // The contours of "$TMP/pk.tmp", each followed by a separator record.
   void write_contours(const std::vector<Outline>& contours, float z = 5.0f) {
-    std::filesystem::remove(tmp("pk.tmp"));
-    services::open_unit({.unit = 70,
-                         .name = tmp("pk.tmp"),
-                         .disposition = services::Disposition::new_file,
-                         .form = services::Form::unformatted});
+    open_file(70, "pk.tmp", services::Disposition::new_file);
     for (const Outline& c : contours) {
       for (auto [x, y] : c) services::write_unformatted(70, {x, y, z});
       services::write_unformatted(70, {marker, marker, marker});
@@ -72,11 +76,7 @@ class PocketFiles : public ::testing::Test {
   }
 
   void write_groups(const std::vector<std::vector<GroupRecord>>& groups) {
-    std::filesystem::remove(tmp("intsec.tmp"));
-    services::open_unit({.unit = 70,
-                         .name = tmp("intsec.tmp"),
-                         .disposition = services::Disposition::new_file,
-                         .form = services::Form::unformatted});
+    open_file(70, "intsec.tmp", services::Disposition::new_file);
     for (const auto& g : groups) {
       for (const GroupRecord& r : g) write_group_record(70, r);
       write_group_record(70, {marker, marker, g.empty() ? 0 : g.front().contour});
@@ -84,14 +84,11 @@ class PocketFiles : public ::testing::Test {
     services::close_unit(70);
   }
 
-  // The groups of "$TMP/pm.tmp" without their separators, each separator
-  // checked on the way.
+  // The groups of "$TMP/pm.tmp", split at their separators (left out);
+  // the file must end with one.
   std::vector<std::vector<PocketPathRecord>> path_groups() {
     std::vector<std::vector<PocketPathRecord>> groups(1);
-    services::open_unit({.unit = 71,
-                         .name = tmp("pm.tmp"),
-                         .disposition = services::Disposition::old_file,
-                         .form = services::Form::unformatted});
+    open_file(71, "pm.tmp", services::Disposition::old_file);
     PocketPathRecord r;
     while (read_pocket_path_record(71, r) == services::IoStatus::ok) {
       if (r == pocket_path_separator)
