@@ -8,6 +8,13 @@
 
 namespace levelcorners {
 
+// One plane point of 32-bit reals.
+struct PlanePoint {
+  float x = 0.0f;
+  float y = 0.0f;
+  bool operator==(const PlanePoint&) const = default;
+};
+
 // A read-only view of the first n points of two caller arrays.
 class PlanePoints {
  public:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "programs/levelcorners/section_result.h"
+#include "programs/levelcorners/section_test_support.h"
 #include "programs/levelcorners/tube_section.h"
 #include "services/file_units.h"
 #include "services/io_test_support.h"
@@ -57,34 +58,9 @@ class ZSection : public ::testing::Test {
   }
 
   static void tube(const std::vector<Point3>& points, std::int32_t kind, float rt) {
-    ModelSection& m = model_section();
-    CurveTube t{.xmin = -100, .xmax = 100, .ymin = -100, .ymax = 100, .first = m.curve_count + 1, .last = 0,
-                .kind = kind, .rt = rt};
-    for (const Point3& p : points) m.curve.push_back(p);
-    m.curve_count += static_cast<int>(points.size());
-    t.last = m.curve_count;
-    m.elements.emplace_back(t);
-    m.nelem = static_cast<int>(m.elements.size());
+    testing::add_curve_tube(points, kind, rt);
   }
-
-  // One flat contour of the given runs in the memory stream.
-  static void flat(const std::vector<std::vector<Point3>>& runs) {
-    ModelSection& m = model_section();
-    if (m.fx.empty()) m.fx = m.fy = m.fz = {0.0f};
-    FlatHeader h{.xmin = -100, .xmax = 100, .ymin = -100, .ymax = 100, .zmin = -100, .zmax = 100,
-                 .start = static_cast<int>(m.fx.size()) - 1};
-    auto put = [&m](Point3 p) {
-      m.fx.push_back(p.x), m.fy.push_back(p.y), m.fz.push_back(p.z);
-    };
-    for (const auto& run : runs) {
-      put({static_cast<float>(run.size()), 0, 0});
-      for (const Point3& p : run) put(p);
-    }
-    put({0, 0, 0});
-    m.stream_count = m.cap = static_cast<int>(m.fx.size()) - 1;
-    m.flats.push_back(h);
-    m.nflat = static_cast<int>(m.flats.size());
-  }
+  static void flat(const std::vector<std::vector<Point3>>& runs) { testing::add_flat_contour(runs); }
 
   static void angles(int nang) {
     ModelSection& m = model_section();

@@ -226,6 +226,7 @@ TEST_F(LevelsliceRun, PartsUnderBallAndTorus) {
       {"hemisphere, torus", test_support::hemisphere_on_plane(25, 25, 18, 2, Tool{4, 3})},
       {"bowl, ball", test_support::bowl_pocket(25, 25, 20, 30, Tool{4, 0})},
       {"box, torus", test_support::box_on_plane({10, 12, 38, 30, 22}, 1, Tool{4, 2})},
+      {"cylindrical pocket, torus", test_support::cylinder_pocket(25, 25, 15, 30, 12, Tool{4, 2})},
   };
   for (const auto& p : parts) {
     SCOPED_TRACE(p.name);

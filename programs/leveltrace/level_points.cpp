@@ -1,8 +1,5 @@
 #include "programs/leveltrace/level_points.h"
 
-#include <stdexcept>
-#include <string>
-
 namespace leveltrace {
 
 void PointList::append(float x, float y, float z, std::int16_t attribute) {
@@ -28,15 +25,6 @@ int list_for_crossing(Family family, float kind) {
   const int first = family == Family::x_sections ? 1 : 3;
   return kind >= 1.5f ? first + 1 : first;
 }
-
-bool is_x_list(int k) {
-  if (k < 1 || k > 4) throw std::out_of_range("point list " + std::to_string(k));
-  return k <= 2;
-}
-
-float sort_coordinate(int k, const Point3& p) { return is_x_list(k) ? p.x : p.y; }
-
-float cross_coordinate(int k, const Point3& p) { return is_x_list(k) ? p.y : p.x; }
 
 std::array<int, 2> perpendicular_lists(int k) {
   return is_x_list(k) ? std::array<int, 2>{3, 4} : std::array<int, 2>{1, 2};

@@ -12,7 +12,10 @@
 
 #include <array>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 #include <vector>
+
 #include "services/real_arithmetic.h"
 
 namespace leveltrace {
@@ -69,11 +72,16 @@ class LevelPoints {
 // more (rising) goes to the second list of the family.
 int list_for_crossing(Family family, float kind);
 
-bool is_x_list(int k);  // lists 1 and 2
+// Lists 1 and 2. Inline, with the two below: every window scan of the
+// tracer asks them for each point it passes.
+inline bool is_x_list(int k) {
+  if (k < 1 || k > 4) throw std::out_of_range("point list " + std::to_string(k));
+  return k <= 2;
+}
 // The coordinate by which list k is ordered: x for lists 1 and 2, y else.
-float sort_coordinate(int k, const Point3& p);
+inline float sort_coordinate(int k, const Point3& p) { return is_x_list(k) ? p.x : p.y; }
 // The other coordinate.
-float cross_coordinate(int k, const Point3& p);
+inline float cross_coordinate(int k, const Point3& p) { return is_x_list(k) ? p.y : p.x; }
 // The two lists of the other family, in the order they are searched.
 std::array<int, 2> perpendicular_lists(int k);
 

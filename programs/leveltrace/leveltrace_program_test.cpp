@@ -9,6 +9,7 @@
 
 #include "programs/chain_files/crossing_file.h"
 #include "programs/chain_files/step_file.h"
+#include "programs/chain_files/xyz_file.h"
 #include "programs/leveltrace/test_support/contour_checks.h"
 #include "programs/leveltrace/test_support/contour_results.h"
 #include "programs/leveltrace/test_support/crossing_job.h"
@@ -52,11 +53,11 @@ struct JobLevel {
 };
 
 // Three levels, highest first: a boss, a ring (a boss around a pocket) and
-// two bosses side by side.
+// two bosses side by side, one section spacing apart.
 const std::vector<JobLevel> three_levels = {
     {12.5f, {{0.43, 0.34, 4.21, true}}},
     {10.0f, {{0.21, 0.34, 6.45, true}, {0.21, 0.34, 2.6, false}}},
-    {7.5f, {{-3.7, 0.2, 3.1, true}, {4.3, 0.35, 3.1, true}}},
+    {7.5f, {{-3.7, 0.2, 3.1, true}, {3.5, 0.35, 3.1, true}}},
 };
 
 std::vector<LevelCrossings> crossings_of(const std::vector<JobLevel>& job) {
@@ -94,8 +95,12 @@ TEST_F(LeveltraceRun, TracesEveryCircleOfEveryLevelAsOneClosedContour) {
       const int n = circle_of(line.front(), circles);
       ASSERT_GE(n, 0);
       ++seen[static_cast<std::size_t>(n)];
-      EXPECT_LT(worst_offset(line, circles[static_cast<std::size_t>(n)]), 1e-5);
-      EXPECT_NEAR(std::fabs(winding(line, circles[static_cast<std::size_t>(n)])), 1.0, 1e-6);
+      const Circle& circle = circles[static_cast<std::size_t>(n)];
+      EXPECT_LT(worst_offset(line, circle), 1e-5);
+      EXPECT_LE(longest_step(line), longest_trace_step(1.0f));
+      // Sections run with growing coordinate, so the direction code puts the
+      // high ground on the right of +1.
+      EXPECT_NEAR(winding(line, circle), expected_winding(circle, contour.forward->direction), 1e-6);
       for (const ContourPoint& p : line) EXPECT_EQ(p.z, three_levels[i].z);
     }
     EXPECT_EQ(seen, std::vector<int>(circles.size(), 1));
@@ -103,7 +108,15 @@ TEST_F(LeveltraceRun, TracesEveryCircleOfEveryLevelAsOneClosedContour) {
   // The highest point is the first one of the highest level.
   const ContourPoint& first = results->levels.front().pieces.front().points.front();
   EXPECT_EQ(results->start, (chain_files::StartPoint{first.x, first.y, first.z}));
-  EXPECT_EQ(file_bytes(zone.tmp_file("tslcon.res")).substr(0, 16), bytes_of(2.0f) + std::string(12, '\0'));
+  const std::string point_file = file_bytes(zone.tmp_file("tslcon.res"));
+  EXPECT_EQ(point_file.size(), 16u * static_cast<std::size_t>(1 + results->point_records));
+  EXPECT_EQ(point_file.substr(0, 32), bytes_of(2.0f) + std::string(12, '\0') + bytes_of(first.x) +
+                                          bytes_of(first.y) + bytes_of(first.z) + bytes_of(first.attribute) +
+                                          std::string(2, '\0'));
+  const chain_files::ContourEntry& entry = results->table.front();
+  const std::string table = file_bytes(zone.tmp_file("tslcon.tab"));
+  EXPECT_EQ(table.substr(0, table.find('\n') + 1),
+            " 2 " + std::to_string(entry.last) + " 1 " + std::to_string(entry.direction) + "\r\n");
   EXPECT_EQ(file_bytes(zone.tmp_file("indice.dat")), " 3\r\n");
   // The merged level files are gone; the one of the level at which the
   // crossing files ended stays, with its header and level start only.
@@ -162,6 +175,48 @@ TEST_F(LeveltraceRun, RepeatedCrossingsAreTracedOnce) {
   ASSERT_EQ(run().status, 0);
   EXPECT_EQ(file_bytes(zone.tmp_file("tslcon.tab")), table);
   EXPECT_EQ(file_bytes(zone.tmp_file("tslcon.res")), points);
+}
+
+std::vector<chain_files::XyzRecord> residue(const WorkZone& zone) {
+  services::open_unit({3, zone.tmp_file("residu.tmp"), services::Disposition::old_file, services::Form::unformatted});
+  std::vector<chain_files::XyzRecord> records;
+  chain_files::XyzRecord r;
+  while (chain_files::read_xyz(3, r) == services::IoStatus::ok) records.push_back(r);
+  services::close_unit(3);
+  return records;
+}
+
+// A crossing alone far from the circle is eliminated as isolated: used, it
+// is neither traced nor left over. The crossing of the line y = 4 that a
+// nearly level step at the top of the circle passes by is not isolated but
+// never traced: it is left over. The only other left-over point is one that
+// was traced and then released as the last point of a piece.
+TEST_F(LeveltraceRun, LeftOverPointsAreTheUntracedOnesNotTheIsolated) {
+  auto level = circle_level({{0.13, 0.11, 3.91, true}}, {.d = 1.0f, .first = -12, .last = 12, .z = 6.0f});
+  const CrossingRecord lone{9.0f, 9.0f, 6.0f, 1, 0};
+  level.x_file.push_back(lone);
+  ASSERT_TRUE(write_crossing_job(zone.tmp(), 1.0f, {level}));
+  ASSERT_EQ(run().status, 0);
+  const auto results = read_contour_results(zone.tmp());
+  ASSERT_TRUE(results.has_value());
+  ASSERT_EQ(results->levels.size(), 1u);
+  const auto traced = [&](float x, float y) {
+    for (const ContourPiece& piece : results->levels[0].pieces)
+      for (const ContourPoint& p : piece.points)
+        if (p.x == x && p.y == y) return true;
+    return false;
+  };
+  EXPECT_FALSE(traced(lone.x, lone.y));
+  int untraced = 0;
+  for (const chain_files::XyzRecord& r : residue(zone)) {
+    SCOPED_TRACE(testing::Message() << r.x << ", " << r.y);
+    EXPECT_FALSE(r.x == lone.x && r.y == lone.y);
+    EXPECT_EQ(r.z, 6.0f);
+    if (traced(r.x, r.y)) continue;
+    ++untraced;
+    EXPECT_EQ(r.y, 4.0f);
+  }
+  EXPECT_EQ(untraced, 1);
 }
 
 // A crossing file cut short inside a level (its writer died): that level is

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "programs/chain_files/xyz_file.h"
 #include "services/console.h"
-#include "services/file_units.h"
 #include "services/sequential_open.h"
 
 namespace leveltrace {
@@ -15,7 +15,7 @@ int unusedpts(const LevelPoints& points, int unit) {
     for (int i = 1; i <= list.count(); ++i) {
       const ListPoint& p = list.at(i);
       if (!p.available) continue;
-      services::write_unformatted(unit, {p.x, p.y, p.z});
+      chain_files::write_xyz(unit, {p.x, p.y, p.z});
       ++written;
     }
   }

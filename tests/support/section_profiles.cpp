@@ -56,6 +56,20 @@ CentreHeight bowl_pocket(double cx, double cy, double r, double top, Tool tool) 
   };
 }
 
+CentreHeight cylinder_pocket(double cx, double cy, double r, double top, double bottom, Tool tool) {
+  return [=](double x, double y) -> std::optional<double> {
+    // The top plane begins at the rim, r - d from the tool's axis at its
+    // nearest; the corner circle rides on the rim edge while it reaches it,
+    // else the tool sits on the floor.
+    const double rim = r - std::hypot(x - cx, y - cy);
+    const double e = std::max(rim - tool.flat_radius, 0.0);
+    const double rc = tool.corner_radius;
+    double z = bottom + rc;
+    if (e < rc) z = std::max(z, top + std::sqrt(rc * rc - e * e));
+    return z;
+  };
+}
+
 CentreHeight box_on_plane(Box box, double plane_z, Tool tool) {
   return [=](double x, double y) -> std::optional<double> {
     // Distance to the block seen from above, 0 over its top.

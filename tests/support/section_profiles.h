@@ -53,6 +53,10 @@ CentreHeight hemisphere_on_plane(double cx, double cy, double r, double plane_z,
 // that plane at (cx, cy). The corner radius must be below r.
 CentreHeight bowl_pocket(double cx, double cy, double r, double top, Tool tool);
 
+// A cylindrical pocket of radius r with a flat floor at z = bottom, sunk
+// into the plane z = top, its axis at (cx, cy).
+CentreHeight cylinder_pocket(double cx, double cy, double r, double top, double bottom, Tool tool);
+
 // A rectangular block from (x0, y0) to (x1, y1), its top at z = top,
 // standing on the plane z = plane_z.
 struct Box {

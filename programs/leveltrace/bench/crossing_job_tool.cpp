@@ -1,11 +1,12 @@
 // A large tracing job for timing: "make DIR LEVELS CIRCLES" writes the
 // level, step and crossing files of LEVELS levels, each a grid of CIRCLES
 // by CIRCLES bosses with a pocket inside, on sections 0.1 apart; "read DIR"
-// reads both crossing files record by record and prints how many it read,
-// the part of a run that no tracing can make faster.
+// reads both crossing files record by record and prints the levels and the
+// crossings it read: the part of a run that no tracing can make faster.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "programs/chain_files/chain_units.h"
 #include "programs/chain_files/crossing_file.h"
@@ -38,15 +39,21 @@ int make_job(const std::string& dir, int levels, int circles) {
   return write_crossing_job(dir, spacing, job) ? 0 : 1;
 }
 
-long read_file(const std::string& path) {
+// The crossings of each level of a crossing file, in file order; empty
+// when the file does not read.
+std::vector<long> read_file(const std::string& path) {
   const chain_files::OpenUnit file(chain_files::reading(path, services::Form::unformatted));
-  if (!file.open()) return -1;
+  if (!file.open()) return {};
   chain_files::CrossingHeader header;
-  if (chain_files::read_crossing_header(file.unit(), header) != services::IoStatus::ok) return -1;
-  long n = 0;
+  if (chain_files::read_crossing_header(file.unit(), header) != services::IoStatus::ok) return {};
+  std::vector<long> levels{0};
   chain_files::CrossingRecord r;
-  while (chain_files::read_crossing(file.unit(), r) == services::IoStatus::ok) ++n;
-  return n;
+  while (chain_files::read_crossing(file.unit(), r) == services::IoStatus::ok) {
+    if (r.is_level_end()) levels.push_back(0);
+    else ++levels.back();
+  }
+  levels.pop_back();  // after the last level end
+  return levels;
 }
 
 }  // namespace
@@ -56,10 +63,17 @@ int main(int argc, char** argv) {
   if (mode == "make" && argc == 5) return make_job(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
   if (mode == "read" && argc == 3) {
     const std::string dir = argv[2];
-    const long x = read_file(dir + "/dz.x");
-    const long y = read_file(dir + "/dz.y");
-    std::printf("%ld %ld records\n", x, y);
-    return x < 0 || y < 0 ? 1 : 0;
+    const auto x = read_file(dir + "/dz.x");
+    const auto y = read_file(dir + "/dz.y");
+    if (x.empty() || x.size() != y.size()) return 1;
+    long total = 0;
+    long fewest = -1;
+    for (std::size_t l = 0; l < x.size(); ++l) {
+      total += x[l] + y[l];
+      if (fewest < 0 || x[l] + y[l] < fewest) fewest = x[l] + y[l];
+    }
+    std::printf("%zu levels, %ld crossings, at least %ld a level\n", x.size(), total, fewest);
+    return 0;
   }
   std::fprintf(stderr, "usage: crossing_job_tool make DIR LEVELS CIRCLES | read DIR\n");
   return 2;

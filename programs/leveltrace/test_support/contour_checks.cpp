@@ -5,6 +5,8 @@
 #include <limits>
 #include <numbers>
 
+#include "programs/leveltrace/trace_spacing.h"
+
 namespace leveltrace::test_support {
 
 std::vector<TracedContour> contours_of(const std::vector<ContourPiece>& pieces) {
@@ -49,6 +51,20 @@ double winding(const std::vector<ContourPoint>& line, const Circle& circle) {
     sum += step;
   }
   return sum / (2.0 * std::numbers::pi);
+}
+
+double expected_winding(const Circle& circle, int direction) { return circle.boss ? -direction : direction; }
+
+double longest_step(const std::vector<ContourPoint>& line) {
+  double longest = 0.0;
+  for (std::size_t n = 1; n < line.size(); ++n)
+    longest = std::max(longest, std::hypot(double{line[n].x} - line[n - 1].x, double{line[n].y} - line[n - 1].y));
+  return longest;
+}
+
+double longest_trace_step(float d) {
+  const double half = 1.3 * double{make_spacing(d).r};
+  return std::hypot(half, half);
 }
 
 int circle_of(const ContourPoint& p, const std::vector<Circle>& circles) {

@@ -31,6 +31,18 @@ double worst_offset(const std::vector<ContourPoint>& line, const Circle& circle)
 // one sense.
 double winding(const std::vector<ContourPoint>& line, const Circle& circle);
 
+// The winding a contour of the circle must have for its direction code:
+// the high ground lies on the right of direction +1, so a boss is gone
+// round clockwise (-1) and a pocket anticlockwise (+1) on +1.
+double expected_winding(const Circle& circle, int direction);
+
+// The longest step between two consecutive points of the polyline.
+double longest_step(const std::vector<ContourPoint>& line);
+
+// The longest step the tracer takes: to the corner of the window of 1.3 r
+// that the next point is searched in.
+double longest_trace_step(float d);
+
 // The index of the circle whose line the point lies on, or -1.
 int circle_of(const ContourPoint& p, const std::vector<Circle>& circles);
 
