@@ -92,17 +92,17 @@ class Scan {
   int dir() const { return dir_; }
   float gmax() const { return gmax_; }
 
-  // One scan line at position line.
-  void line(float line) {
-    std::vector<Crossing> found = even_crossings(line);
+  // The scan line at position.
+  void cut_line(float position) {
+    std::vector<Crossing> found = even_crossings(position);
     if (found.empty()) return;
     found = by_along(std::move(found));
     const int n = static_cast<int>(found.size());
     for (int a = dir_ == 1 ? 1 : n; dir_ == 1 ? a + 1 <= n : a - 1 >= 1; a += 2 * dir_) {
       const Crossing &ca = at(found, a), &cb = at(found, a + dir_);
       if (has_previous_) link(found, a);
-      write_group_record(unit_, on_line(line, ca.along, ca.contour));
-      write_group_record(unit_, on_line(line, cb.along, cb.contour));
+      write_group_record(unit_, on_line(position, ca.along, ca.contour));
+      write_group_record(unit_, on_line(position, cb.along, cb.contour));
       write_group_record(unit_, {geometry::marker_value, geometry::marker_value, ca.contour});
       gmax_ = std::max(gmax_, stored(std::fabs(ext{cb.along} - ca.along)));
     }
@@ -110,7 +110,7 @@ class Scan {
     if (dir_ == -1) std::reverse(found.begin(), found.end());
     previous_ = std::move(found);
     used_.assign(previous_.size(), false);
-    previous_line_ = line;
+    previous_line_ = position;
     has_previous_ = true;
   }
 
@@ -124,8 +124,8 @@ class Scan {
   static const Crossing& at(const std::vector<Crossing>& c, int position) {
     return c[static_cast<std::size_t>(position - 1)];
   }
-  GroupRecord on_line(float line, float along, int contour) const {
-    return y_lines_ ? GroupRecord{along, line, contour} : GroupRecord{line, along, contour};
+  GroupRecord on_line(float position, float at, int contour) const {
+    return y_lines_ ? GroupRecord{at, position, contour} : GroupRecord{position, at, contour};
   }
   GroupRecord point(int i, int contour) const {
     return {p_.x[static_cast<std::size_t>(i - 1)], p_.y[static_cast<std::size_t>(i - 1)], contour};
@@ -282,7 +282,7 @@ void pkscan(int& widen, float r, int axis, int mode, float step, float lmax, int
       const float w = stored(ext{step} - std::fabs(ext{position} - line));
       if (ext{step} > ext{w} + std::max(ext{r}, ext{step} / 2)) line = position;
     }
-    scan.line(line);
+    scan.cut_line(line);
   });
   dir = scan.dir();
 
