@@ -175,7 +175,9 @@ TEST_F(SteepPass, ShallowPointsNearTheSteepOnesAreSampled) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     EXPECT_EQ(s[i].z, 7.0f);
     EXPECT_EQ(s[i].y, 0.0f);
-    if (i > 0) EXPECT_GT(s[i].x, s[i - 1].x);  // a sample like the one before it is not repeated
+    if (i > 0) {
+      EXPECT_GT(s[i].x, s[i - 1].x);  // a sample like the one before it is not repeated
+    }
     highest = std::max(highest, s[i].x);
   }
   EXPECT_LE(highest, 18.0f);

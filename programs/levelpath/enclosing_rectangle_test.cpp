@@ -1,0 +1,130 @@
+#include "programs/levelpath/enclosing_rectangle.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "geometry/marker.h"
+
+namespace levelpath {
+namespace {
+
+struct Points {
+  std::vector<float> x, y;
+  void add(double px, double py) {
+    x.push_back(static_cast<float>(px));
+    y.push_back(static_cast<float>(py));
+  }
+  int n() const { return static_cast<int>(x.size()); }
+};
+
+struct Rectangle {
+  int count = -1;
+  std::vector<float> x, y;
+  double side(std::size_t a, std::size_t b) const { return std::hypot(x[a] - x[b], y[a] - y[b]); }
+};
+
+Rectangle enclosing(const Points& p) {
+  Rectangle r;
+  minrect(p.n(), p.x, p.y, r.count, r.x, r.y);
+  return r;
+}
+
+// The corners of a rectangle a by b turned by angle about (cx, cy), with
+// points along its sides.
+Points turned_rectangle(double a, double b, double angle, double cx, double cy) {
+  Points p;
+  const double c = std::cos(angle), s = std::sin(angle);
+  const double corners[5][2] = {{0, 0}, {a, 0}, {a, b}, {0, b}, {0, 0}};
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i < 4; ++i) {
+      const double u = corners[k][0] + (corners[k + 1][0] - corners[k][0]) * i / 4;
+      const double v = corners[k][1] + (corners[k + 1][1] - corners[k][1]) * i / 4;
+      p.add(cx + c * u - s * v, cy + s * u + c * v);
+    }
+  return p;
+}
+
+void expect_corners(const Rectangle& r, const std::vector<std::pair<double, double>>& corners, double tolerance) {
+  ASSERT_EQ(r.count, 4);
+  ASSERT_EQ(r.x.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(r.x[i], corners[i].first, tolerance) << "corner " << i + 1;
+    EXPECT_NEAR(r.y[i], corners[i].second, tolerance) << "corner " << i + 1;
+  }
+}
+
+TEST(Minrect, AxisParallelRectangleIsItsOwnEnclosure) {
+  Points p;
+  for (auto [x, y] : {std::pair{0, 0}, {4, 0}, {4, 2}, {0, 2}, {1, 1}, {3, 0.5}}) p.add(x, y);
+  p.add(geometry::marker_value, geometry::marker_value);  // a marker far outside is ignored
+  // Corner 1 is the one nearest the far lower left, each next one the
+  // nearest remaining, so the short side comes first.
+  expect_corners(enclosing(p), {{0, 0}, {0, 2}, {4, 2}, {4, 0}}, 1e-5);
+}
+
+TEST(Minrect, TurnedRectangleIsFoundAlongItsOwnSides) {
+  // With sides 4 and 2 turned by atan((sqrt(3) - 1) / 2), the long side has
+  // the slope 0.5 H / W of the box: the fiftieth direction of the fan.
+  const double angle = std::atan((std::sqrt(3.0) - 1) / 2);
+  const Points p = turned_rectangle(4, 2, angle, 10, 20);
+  const Rectangle r = enclosing(p);
+  ASSERT_EQ(r.count, 4);
+  EXPECT_NEAR(r.side(0, 1), 2.0, 1e-3);
+  EXPECT_NEAR(r.side(2, 1), 4.0, 1e-3);
+  const double c = std::cos(angle), s = std::sin(angle);
+  // From the lowest left corner (the turned rectangle's origin) across the
+  // short side to (0, 2), then along the long side.
+  expect_corners(
+      r, {{10, 20}, {10 - 2 * s, 20 + 2 * c}, {10 + 4 * c - 2 * s, 20 + 4 * s + 2 * c}, {10 + 4 * c, 20 + 4 * s}},
+      1e-3);
+}
+
+TEST(Minrect, OrientationsSteeperThanTheFanAreNotTried) {
+  // The same rectangle turned the other way has its sides at -20.1 and
+  // 69.9 degrees, outside the fan (0 to 35.9 degrees for this box); the
+  // narrowest rectangle of the fan is the box itself.
+  const double angle = -std::atan((std::sqrt(3.0) - 1) / 2);
+  const Points p = turned_rectangle(4, 2, angle, 0, 0);
+  const Rectangle r = enclosing(p);
+  ASSERT_EQ(r.count, 4);
+  const double c = std::cos(angle), s = std::sin(angle);
+  const double xmax = 4 * c - 2 * s, ymin = 4 * s, ymax = 2 * c;
+  expect_corners(r, {{0, ymin}, {0, ymax}, {xmax, ymax}, {xmax, ymin}}, 1e-4);
+  EXPECT_GT(std::min(r.side(0, 1), r.side(2, 1)), 3.0);
+}
+
+TEST(Minrect, NoRectangleWithoutAnEnclosableSet) {
+  Points none;
+  Points markers;
+  markers.add(geometry::marker_value, 0);
+  markers.add(99990.0, 5);
+  Points one;
+  one.add(3, 4);
+  // Sides of 1e-9 give guide lines so short that the sides count as
+  // parallel in every direction: 200 directions fail.
+  Points tiny;
+  for (auto [x, y] : {std::pair{0.0, 0.0}, {1e-9, 0.0}, {1e-9, 1e-9}, {0.0, 1e-9}}) tiny.add(x, y);
+  const struct {
+    const char* name;
+    Points points;
+  } cases[] = {{"no point", none}, {"markers only", markers}, {"one point", one}, {"a tiny set", tiny}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Rectangle r = enclosing(c.points);
+    EXPECT_EQ(r.count, 0);
+  }
+}
+
+TEST(Minrect, SteepDirectionsComeInWhenTheFanFails) {
+  // Sides of 1e-6: the 101 directions of the fan fail (their sides count
+  // as parallel), the steep ones beyond it (slope 2 i H / W) make up the
+  // hundred, so a rectangle comes back.
+  Points small;
+  for (auto [x, y] : {std::pair{0.0, 0.0}, {1e-6, 0.0}, {1e-6, 1e-6}, {0.0, 1e-6}}) small.add(x, y);
+  EXPECT_EQ(enclosing(small).count, 4);
+}
+
+}  // namespace
+}  // namespace levelpath
