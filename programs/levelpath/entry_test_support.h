@@ -1,0 +1,74 @@
+// Test support of the entries, exits and the final pass: a scratch work
+// zone with a plate as the facet base and a ball tool of radius 1, the
+// flat sample and run-end files written by the test, and the xyz files
+// that the routines leave read back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "facets/facet_test_support.h"
+#include "programs/chain_files/xyz_file.h"
+#include "programs/levelpath/entry_files.h"
+#include "programs/levelpath/free_places.h"
+#include "services/file_units.h"
+#include "services/sequential_open.h"
+
+namespace levelpath::testing {
+
+using chain_files::XyzRecord;
+using Records = std::vector<XyzRecord>;
+
+inline void write_xyz_file(std::string_view name, const Records& records) {
+  const int unit = create_xyz_file(name);
+  for (const XyzRecord& r : records) chain_files::write_xyz(unit, r);
+  services::close_unit(unit);
+}
+
+inline Records read_xyz_file(std::string_view name) {
+  Records records;
+  for_each_xyz(name, [&](const XyzRecord& r) {
+    records.push_back(r);
+    return true;
+  });
+  return records;
+}
+
+inline bool file_exists(std::string_view name) {
+  int found = 0;
+  services::fexist(name, found);
+  return found == 1;
+}
+
+inline bool near(const XyzRecord& a, const XyzRecord& b, float tolerance = 1e-4f) {
+  return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance && std::abs(a.z - b.z) <= tolerance;
+}
+
+// Checks two record lists element by element within a tolerance.
+inline void expect_near_records(const Records& got, const Records& expected, float tolerance = 1e-4f) {
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t i = 0; i < got.size(); ++i)
+    EXPECT_TRUE(near(got[i], expected[i], tolerance))
+        << "record " << i << ": (" << got[i].x << ", " << got[i].y << ", " << got[i].z << ") expected ("
+        << expected[i].x << ", " << expected[i].y << ", " << expected[i].z << ")";
+}
+
+// A work zone whose facet base is a plate at height top over [-50, 50] in
+// x and y, the tool a ball of radius 1: the tool widened by dr stands at
+// top + 1 + dr anywhere over it.
+class EntryZone : public facets::testing::FacetZone {
+ protected:
+  void plate(float top) {
+    facets::testing::BaseBuilder b;
+    b.group(b.entity(1.0f), {facets::testing::flat_facet(-50, 50, -50, 50, top)});
+    ASSERT_EQ(load(b), 0);
+    facets::initool(1.0f, 0.0f, 1);
+  }
+  void flat_samples(const Records& records) { write_xyz_file(flat_samples_name, records); }
+  void run_ends(const Records& records) { write_xyz_file(run_ends_name, records); }
+};
+
+}  // namespace levelpath::testing
