@@ -12,6 +12,7 @@
 #include "services/file_units.h"
 #include "services/sequential_open.h"
 #include "services/temp_directory.h"
+#include "tools/examplejob/example_facets.h"
 
 namespace example_job {
 namespace {
@@ -58,11 +59,14 @@ void write_installation(const ZonePaths& paths) {
 
 void write_job_parameters(const ZonePaths& paths, const JobSettings& job) {
   geometry::JobParameters p(geometry::max_job_parameters);
+  p.value(1) = job.parameter_1;
   p.value(2) = static_cast<float>(job.tool);
   p.value(3) = job.radius;
   p.value(7) = job.spacing;
   p.value(9) = job.gap;
+  p.value(18) = job.lift;
   p.value(19) = job.dz;
+  p.value(20) = job.clearance;
   p.value(28) = static_cast<float>(job.operation);
   p.value(45) = job.angle;
   geometry::writeparfile(paths.tmp + "/outil.par", p);
@@ -84,7 +88,7 @@ void write_profiles(const ZonePaths& paths, const test_support::CentreHeight& pa
   test_support::write_section_profile_file(paths.tmp + "/usi.y", test_support::sample_sections(part, grid, 1));
 }
 
-void write_example_zone(const ZonePaths& paths, const JobSettings& job) {
+bool write_example_zone(const ZonePaths& paths, const JobSettings& job) {
   for (const std::string& dir : {paths.home, paths.zone, paths.tmp}) std::filesystem::create_directories(dir);
   use_zone_environment(paths);
   write_installation(paths);
@@ -92,6 +96,9 @@ void write_example_zone(const ZonePaths& paths, const JobSettings& job) {
   write_safe_z_file(paths, job.tool, job.safe_z);
   const auto part = test_support::hemisphere_on_plane(50.0, 50.0, 30.0, 0.0, {job.radius, 0.0});
   write_profiles(paths, part, 100.0, job.spacing, job.spacing);
+  std::vector<FacetGroup> facets = hemisphere_facets(50.0, 50.0, 30.0, 0.0);
+  facets.push_back({flat_facet(0.0f, 100.0f, 0.0f, 100.0f, 0.0f)});
+  return write_facet_base(facets);
 }
 
 void use_zone_environment(const ZonePaths& paths) {

@@ -28,6 +28,9 @@ struct JobSettings {
   int operation = 0;        // parameter 28
   float angle = 45.0f;      // parameter 45: steepness angle
   float safe_z = 60.0f;     // the tool's ".zma" file
+  float lift = 0.0f;        // parameter 18: added to the tool's safe Z
+  float clearance = 1.0f;   // parameter 20
+  float parameter_1 = 1.0f; // levelchain refuses a job where it is 0
 };
 
 inline constexpr const char* language = "en";  // TSLLANG
@@ -45,8 +48,10 @@ void write_profiles(const ZonePaths& paths, const test_support::CentreHeight& pa
                     double spacing, double step);
 
 // Everything for the hemisphere example: a hemisphere of radius 30 at the
-// middle of a 100 x 100 plate (z 0), a ball tool of the settings' radius.
-void write_example_zone(const ZonePaths& paths, const JobSettings& job);
+// middle of a 100 x 100 plate (z 0), a ball tool of the settings' radius,
+// and the facet base of the part. False when the facet base could not be
+// written.
+bool write_example_zone(const ZonePaths& paths, const JobSettings& job);
 
 // Points this process at the zone (TSLHOME, TSLZONE, TSLTMPDIR), as the
 // writers resolve their names through the library, and forgets what the

@@ -12,7 +12,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const example_job::ZonePaths paths(std::filesystem::absolute(argv[1]).lexically_normal().string());
-  example_job::write_example_zone(paths, {});
+  if (!example_job::write_example_zone(paths, {})) {
+    std::fputs("examplejob: the facet base could not be written\n", stderr);
+    return 1;
+  }
   std::fputs(example_job::environment_lines(paths).c_str(), stdout);
   return 0;
 }
