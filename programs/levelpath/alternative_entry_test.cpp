@@ -12,7 +12,7 @@
 namespace levelpath {
 namespace {
 
-using testing::Records;
+using testing::XyzRecords;
 using testing::read_xyz_file;
 
 TEST(Rampprof, FallsEvenlyWithThePlanLengthFromTheHigherEnd) {
@@ -31,7 +31,7 @@ class Linkcand : public testing::EntryZone {
  protected:
   // Links (0,0) at 10 to (6,0) at 5 with steps of 1; the run ends lie on
   // the line between at x = 1 .. 5, each end reaching the three nearest.
-  Records link() {
+  XyzRecords link() {
     run_ends({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}});
     const int unit = create_xyz_file(alternative_file_name);
     linked_ = linkcand(0, 0, 10.0f, 6, 0, 5.0f, 1.0f, 1.0f, unit, 10.0f);
@@ -45,7 +45,7 @@ class Linkcand : public testing::EntryZone {
 // their last place, they meet at x = 3, and the target's half descends.
 TEST_F(Linkcand, WalksThatReachNoFreePlaceDescendOverTheTargetsHalf) {
   plate(20.0f);
-  const Records got = link();
+  const XyzRecords got = link();
   EXPECT_TRUE(linked_);
   testing::expect_near_records(got, {{1, 0, 10}, {2, 0, 10}, {3, 0, 10}, {3, 0, 10}, {4, 0, 7.5f}, {5, 0, 5}});
 }
@@ -55,7 +55,7 @@ TEST_F(Linkcand, WalksThatReachNoFreePlaceDescendOverTheTargetsHalf) {
 // the target's height.
 TEST_F(Linkcand, WalksThatEndAtFreePlacesKeepTheTargetHeight) {
   plate(0.0f);
-  const Records got = link();
+  const XyzRecords got = link();
   EXPECT_TRUE(linked_);
   testing::expect_near_records(got, {{1, 0, 10}, {2, 0, 10}, {3, 0, 10}, {3, 0, 5}, {4, 0, 5}, {5, 0, 5}});
 }
@@ -99,8 +99,8 @@ TEST_F(Planalt, TheWalkIsUsedUpToItsPointNearestTheTarget) {
 
 TEST_F(Planalt, AWalkEndingFourStepsOrMoreFromTheTargetIsNoEntry) {
   const struct {
-    Records flat;
-    Records ends;
+    XyzRecords flat;
+    XyzRecords ends;
     bool entry;
   } cases[] = {
       {{{1, 0, 10}, {2, 0, 10}, {3, 0, 10}}, {}, true},

@@ -14,7 +14,7 @@
 namespace levelpath {
 namespace {
 
-using testing::Records;
+using testing::XyzRecords;
 using testing::read_xyz_file;
 
 struct Chain {
@@ -98,7 +98,7 @@ TEST_F(Rampcont, ClimbsBackwardsFromEThenCutsTheLoop) {
 TEST_F(Rampcont, AVertexAtEEndsTheSegmentSearch) {
   const Chain c{{0, 5, 10, 10, 0, 0}, {0, 0, 0, 10, 10, 0}};
   rampcont(1, 45.0f, c.view(), 1, 6, 5.0f, 0.0f, 3.0f, 0.0f);
-  const Records got = read_xyz_file(entry_file_name);
+  const XyzRecords got = read_xyz_file(entry_file_name);
   ASSERT_EQ(got.size(), 3u + 6u + 1u);
   EXPECT_TRUE(testing::near(got[1], {5, 0, 0}));
   EXPECT_TRUE(testing::near(got[2], {5, 0, 0}));
@@ -108,7 +108,7 @@ TEST_F(Rampcont, AVertexAtEEndsTheSegmentSearch) {
 
 // Read backwards the ramp runs forward along the contour, every step
 // rising by the slope times its plan length.
-void expect_climb(const Records& ramp, float slope, float zbot, float ztop) {
+void expect_climb(const XyzRecords& ramp, float slope, float zbot, float ztop) {
   ASSERT_GE(ramp.size(), 2u);
   EXPECT_FLOAT_EQ(ramp.front().z, ztop);
   EXPECT_FLOAT_EQ(ramp.back().z, zbot);
@@ -118,8 +118,8 @@ void expect_climb(const Records& ramp, float slope, float zbot, float ztop) {
   }
 }
 
-Records entry_records(const Records& all) {
-  Records ramp;
+XyzRecords entry_records(const XyzRecords& all) {
+  XyzRecords ramp;
   for (const auto& r : all)
     if (!is_chain_record(r)) ramp.push_back(r);
   return ramp;
@@ -128,7 +128,7 @@ Records entry_records(const Records& all) {
 TEST_F(Rampcont, ARampLongerThanTheChainIsAHelix) {
   const Chain sq = square(1);
   rampcont(1, 45.0f, sq.view(), 1, 5, 0.5f, 0.0f, 10.0f, 0.0f);
-  const Records ramp = entry_records(read_xyz_file(entry_file_name));
+  const XyzRecords ramp = entry_records(read_xyz_file(entry_file_name));
   // 10 of height at the slope near 1 is about 2.5 rounds of 4 corners.
   EXPECT_GE(ramp.size(), 10u);
   expect_climb(ramp, degrees(45.0f), 0.0f, 10.0f);
@@ -142,7 +142,7 @@ TEST_F(Rampcont, TheAngleIsHeldWithinItsLimits) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.given);
     rampcont(1, c.used, sq.view(), 1, 5, 7.0f, 0.0f, 0.001f, 0.0f);
-    const Records expected = read_xyz_file(entry_file_name);
+    const XyzRecords expected = read_xyz_file(entry_file_name);
     rampcont(1, c.given, sq.view(), 1, 5, 7.0f, 0.0f, 0.001f, 0.0f);
     EXPECT_EQ(read_xyz_file(entry_file_name), expected);
   }
@@ -158,7 +158,7 @@ TEST_F(Rampcont, AFullBufferRaisesTheAngleByHalfEachTime) {
   ASSERT_GT(raised, 0);
   float a = 0.05f * 0.01745f;
   for (int i = 0; i < raised; ++i) a = 1.5f * a;
-  const Records ramp = entry_records(read_xyz_file(entry_file_name));
+  const XyzRecords ramp = entry_records(read_xyz_file(entry_file_name));
   EXPECT_LT(ramp.size(), 5000u);
   expect_climb(ramp, static_cast<float>(std::tan(double{a})), 0.0f, 10.0f);
 }
@@ -169,7 +169,7 @@ TEST_F(Rampcont, AFullBufferRaisesTheAngleByHalfEachTime) {
 TEST_F(Rampcont, TheRaisedAngleStopsAtItsLimit) {
   const Chain c = circle(0.0001f, 100);
   rampcont(1, 60.0f, c.view(), 1, c.last(), c.x[0], c.y[0], 10.0f, 0.0f);
-  const Records ramp = entry_records(read_xyz_file(entry_file_name));
+  const XyzRecords ramp = entry_records(read_xyz_file(entry_file_name));
   ASSERT_EQ(ramp.size(), 5000u);
   EXPECT_EQ(ramp.front().z, 10.0f);
   for (std::size_t i = 1; i < ramp.size(); ++i) EXPECT_LE(ramp[i].z, ramp[i - 1].z) << i;

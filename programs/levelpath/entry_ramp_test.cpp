@@ -13,7 +13,7 @@
 namespace levelpath {
 namespace {
 
-using testing::Records;
+using testing::XyzRecords;
 using testing::read_xyz_file;
 
 struct Chain {
@@ -23,14 +23,14 @@ struct Chain {
 };
 
 // The row of places at x = -1, -2, .. -n on the line y = 0, at height z.
-Records row(int n, float z) {
-  Records r;
+XyzRecords row(int n, float z) {
+  XyzRecords r;
   for (int i = 1; i <= n; ++i) r.push_back({static_cast<float>(-i), 0, z});
   return r;
 }
 
-Records entry_records(const Records& all) {
-  Records ramp;
+XyzRecords entry_records(const XyzRecords& all) {
+  XyzRecords ramp;
   for (const auto& r : all)
     if (!is_chain_record(r)) ramp.push_back(r);
   return ramp;
@@ -50,7 +50,7 @@ class Planramp : public testing::EntryZone {
 TEST_F(Planramp, WithoutFreePlacesTheEntryIsTheChainAlone) {
   plate(-10.0f);
   EXPECT_EQ(planramp(line_.view(), request()), 1);
-  EXPECT_EQ(read_xyz_file(entry_file_name), (Records{{0, 0, chain_height}, {10, 0, chain_height}}));
+  EXPECT_EQ(read_xyz_file(entry_file_name), (XyzRecords{{0, 0, chain_height}, {10, 0, chain_height}}));
 }
 
 // Without a previous chain the ramp is the level gap long at the slope;
@@ -103,8 +103,8 @@ TEST_F(Planramp, ARampOfRunEndsAlongTheChainIsDropped) {
   } cases[] = {{true, 0}, {false, 5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.run_ends);
-    flat_samples(c.run_ends ? Records{} : row(5, 0.0f));
-    run_ends(c.run_ends ? row(5, 0.0f) : Records{});
+    flat_samples(c.run_ends ? XyzRecords{} : row(5, 0.0f));
+    run_ends(c.run_ends ? row(5, 0.0f) : XyzRecords{});
     planramp(hook.view(), rq);
     EXPECT_EQ(entry_records(read_xyz_file(entry_file_name)).size(), c.points);
   }
@@ -122,7 +122,7 @@ TEST_F(Planramp, ARampOfTooManyPointsIsPlannedSteeper) {
   planramp(line_.view(), rq);
   const std::string console = console_.bytes();
   EXPECT_NE(console.find("Ramping angle too small !!\nChanging angle for level 0.0"), std::string::npos) << console;
-  const Records ramp = entry_records(read_xyz_file(entry_file_name));
+  const XyzRecords ramp = entry_records(read_xyz_file(entry_file_name));
   EXPECT_GT(ramp.size(), 1250u);
   EXPECT_LT(ramp.size(), 1280u);
   EXPECT_NEAR(ramp.front().z, 10.0f, 1e-3);
@@ -140,7 +140,7 @@ TEST_F(Planramp, APreviousChainEndingCloseByGivesTheAlternativeEntry) {
   rq.cy = 0.5f;
   rq.cz = 4.0f;
   EXPECT_EQ(planramp(line_.view(), rq), 0);
-  EXPECT_EQ(read_xyz_file(entry_file_name), (Records{{0, 0, 4}, {0, 0, chain_height}, {10, 0, chain_height}}));
+  EXPECT_EQ(read_xyz_file(entry_file_name), (XyzRecords{{0, 0, 4}, {0, 0, chain_height}, {10, 0, chain_height}}));
 }
 
 TEST_F(Planramp, TheEntrySideLetsTheChainStartAtItsNearerEnd) {
@@ -153,7 +153,7 @@ TEST_F(Planramp, TheEntrySideLetsTheChainStartAtItsNearerEnd) {
   rq.gapmax = 0.1f;
   const struct {
     int side, s0;
-    Records chain;
+    XyzRecords chain;
   } cases[] = {
       {1, 1, {{10, 0, chain_height}, {5, 0, chain_height}, {0, 0, chain_height}}},
       {2, 1, {{0, 0, chain_height}, {5, 0, chain_height}, {10, 0, chain_height}}},

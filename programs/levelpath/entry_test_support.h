@@ -20,16 +20,16 @@
 namespace levelpath::testing {
 
 using chain_files::XyzRecord;
-using Records = std::vector<XyzRecord>;
+using XyzRecords = std::vector<XyzRecord>;
 
-inline void write_xyz_file(std::string_view name, const Records& records) {
+inline void write_xyz_file(std::string_view name, const XyzRecords& records) {
   const int unit = create_xyz_file(name);
   for (const XyzRecord& r : records) chain_files::write_xyz(unit, r);
   services::close_unit(unit);
 }
 
-inline Records read_xyz_file(std::string_view name) {
-  Records records;
+inline XyzRecords read_xyz_file(std::string_view name) {
+  XyzRecords records;
   for_each_xyz(name, [&](const XyzRecord& r) {
     records.push_back(r);
     return true;
@@ -48,7 +48,7 @@ inline bool near(const XyzRecord& a, const XyzRecord& b, float tolerance = 1e-4f
 }
 
 // Checks two record lists element by element within a tolerance.
-inline void expect_near_records(const Records& got, const Records& expected, float tolerance = 1e-4f) {
+inline void expect_near_records(const XyzRecords& got, const XyzRecords& expected, float tolerance = 1e-4f) {
   ASSERT_EQ(got.size(), expected.size());
   for (std::size_t i = 0; i < got.size(); ++i)
     EXPECT_TRUE(near(got[i], expected[i], tolerance))
@@ -56,19 +56,25 @@ inline void expect_near_records(const Records& got, const Records& expected, flo
         << expected[i].x << ", " << expected[i].y << ", " << expected[i].z << ")";
 }
 
-// A work zone whose facet base is a plate at height top over [-50, 50] in
-// x and y, the tool a ball of radius 1: the tool widened by dr stands at
-// top + 1 + dr anywhere over it.
+// A facet base of one plate at height top over [-50, 50] in x and y. With
+// the ball tool of radius 1 the tool widened by dr stands at top + 1 + dr
+// anywhere over it.
+inline facets::testing::BaseBuilder plate_base(float top) {
+  facets::testing::BaseBuilder b;
+  b.group(b.entity(1.0f), {facets::testing::flat_facet(-50, 50, -50, 50, top)});
+  return b;
+}
+inline constexpr float ball_radius = 1.0f;
+
+// A work zone with such a plate and ball.
 class EntryZone : public facets::testing::FacetZone {
  protected:
   void plate(float top) {
-    facets::testing::BaseBuilder b;
-    b.group(b.entity(1.0f), {facets::testing::flat_facet(-50, 50, -50, 50, top)});
-    ASSERT_EQ(load(b), 0);
-    facets::initool(1.0f, 0.0f, 1);
+    ASSERT_EQ(load(plate_base(top)), 0);
+    facets::initool(ball_radius, 0.0f, 1);
   }
-  void flat_samples(const Records& records) { write_xyz_file(flat_samples_name, records); }
-  void run_ends(const Records& records) { write_xyz_file(run_ends_name, records); }
+  void flat_samples(const XyzRecords& records) { write_xyz_file(flat_sample_name, records); }
+  void run_ends(const XyzRecords& records) { write_xyz_file(run_ends_name, records); }
 };
 
 }  // namespace levelpath::testing

@@ -22,7 +22,7 @@ bool within_reach(const PlaceSearch& search, float x, float y) {
 
 std::vector<FreePlace> free_places(const PlaceSearch& search) {
   std::vector<FreePlace> places;
-  for_each_xyz(flat_samples_name, [&](const chain_files::XyzRecord& r) {
+  for_each_xyz(flat_sample_name, [&](const chain_files::XyzRecord& r) {
     if (places.size() >= max_free_places) return false;
     if (std::abs(ext{r.z} - search.flat_level) < same_level && within_reach(search, r.x, r.y))
       places.push_back({r.x, r.y, PlaceKind::flat_sample});

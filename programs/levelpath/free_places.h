@@ -10,9 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "programs/levelpath/steep_pieces.h"  // flat_sample_name
+
 namespace levelpath {
 
-inline constexpr std::string_view flat_samples_name = "$TMP/zplat.tmp";
 inline constexpr std::string_view run_ends_name = "$TMP/usict.tmp";
 inline constexpr std::size_t max_free_places = 3000;
 
