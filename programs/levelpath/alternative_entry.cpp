@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <vector>
 
-#include "facets/tool_contact.h"
 #include "geometry/space_geometry.h"
 #include "programs/levelpath/entry_files.h"
 #include "programs/levelpath/free_places.h"
@@ -19,10 +18,10 @@ using chain_files::XyzRecord;
 using services::ext;
 using services::stored;
 
-constexpr float no_height = 1e7f;     // no contact asked for, or none found
-constexpr float step_factor = 0.37f;  // planalt's step, of r4
-constexpr float step_limit = 1.9f;    // linkcand's farthest step, in steps
-constexpr float free_length = 1.5f;   // of w3: no contact test up to that length
+constexpr float no_height = no_contact_height;  // no contact asked for
+constexpr float step_factor = 0.37f;            // planalt's step, of r4
+constexpr float step_limit = 1.9f;              // linkcand's farthest step, in steps
+constexpr float free_length = 1.5f;             // of w3: no contact test up to that length
 constexpr float slope_floor = 1e-7f;
 constexpr float no_best = 1000000.0f;
 
@@ -32,14 +31,6 @@ struct Point {
 };
 
 void write_point(int unit, Point p, float z) { chain_files::write_xyz(unit, XyzRecord{p.x, p.y, z}); }
-
-// The tool widened by w3 over the place; 1e7 when the query overflowed.
-float contact_height(Point p, float w3) {
-  float z = 0.0f;
-  int err = 0;
-  facets::calvalz(p.x, p.y, w3, z, err);
-  return err == 1 ? no_height : z;
-}
 
 struct Walk {
   std::vector<Point> points;
@@ -60,7 +51,7 @@ Walk walk_link(std::vector<FreePlace>& places, Point from, float s, float w3, fl
     if (!next || next->distance >= far) break;
     FreePlace& place = places[next->index];
     const Point p{place.x, place.y};
-    const float zk = length <= untested ? no_height : contact_height(p, w3);
+    const float zk = length <= untested ? no_height : widened_contact(p.x, p.y, w3);
     length = stored(ext{length} + next->distance);
     w = p;
     place.used = true;
@@ -85,7 +76,8 @@ void rampprof(std::span<const float> x, std::span<const float> y, std::span<floa
   const std::size_t n = std::min({x.size(), y.size(), z.size()});
   if (n == 0) return;
   float total = 0.0f;
-  for (std::size_t i = 1; i < n; ++i) total = stored(ext{total} + geometry::plane_distance(x[i - 1], y[i - 1], x[i], y[i]));
+  for (std::size_t i = 1; i < n; ++i)
+    total = stored(ext{total} + geometry::plane_distance(x[i - 1], y[i - 1], x[i], y[i]));
   const float slope = stored(std::abs(ext{zs} - zt) / (ext{total} + slope_floor));
   const float top = std::max(zs, zt);
   const float bottom = std::min(zs, zt);

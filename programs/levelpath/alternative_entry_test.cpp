@@ -12,8 +12,8 @@
 namespace levelpath {
 namespace {
 
-using testing::XyzRecords;
 using testing::read_xyz_file;
+using testing::XyzRecords;
 
 TEST(Rampprof, FallsEvenlyWithThePlanLengthFromTheHigherEnd) {
   const std::vector<float> x{0, 1, 3}, y{0, 0, 0};

@@ -77,8 +77,8 @@ std::vector<RampPoint> build_ramp(int dir, float a, const geometry::PointsView& 
       const float rise = stored(std::tan(ext{a}) * geometry::plane_distance(last.x, last.y, pts.px(k), pts.py(k)));
       if (rise > h) {
         const ext f = ext{h} / rise;
-        ramp.push_back({stored(last.x + (ext{pts.px(k)} - last.x) * f), stored(last.y + (ext{pts.py(k)} - last.y) * f),
-                        ztop});
+        ramp.push_back(
+            {stored(last.x + (ext{pts.px(k)} - last.x) * f), stored(last.y + (ext{pts.py(k)} - last.y) * f), ztop});
         return ramp;
       }
       ramp.push_back({pts.px(k), pts.py(k), stored(ext{last.z} + rise)});
@@ -96,8 +96,7 @@ std::vector<RampPoint> build_ramp(int dir, float a, const geometry::PointsView& 
 
 }  // namespace
 
-ChainWalkEnd walkchain(const geometry::PointsView& pts, int k1, int k2, int ks, float ex, float ey, float dz,
-                       float t) {
+ChainWalkEnd walkchain(const geometry::PointsView& pts, int k1, int k2, int ks, float ex, float ey, float dz, float t) {
   ChainWalkEnd end{pts.px(k1), pts.py(k1), 0};
   const float length = stored(std::abs(ext{dz}) / (ext{t} + slope_floor));
   if (length < no_walk || k2 <= k1) return end;

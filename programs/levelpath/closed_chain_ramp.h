@@ -20,8 +20,7 @@ struct ChainWalkEnd {
 // point reached forward along the closed chain k1..k2 after the length
 // abs(dz) / (t + 1e-7), around the chain as often as needed. A length
 // below 0.001 is no walk: O is then the chain's first point and kend 0.
-ChainWalkEnd walkchain(const geometry::PointsView& pts, int k1, int k2, int ks, float ex, float ey, float dz,
-                       float t);
+ChainWalkEnd walkchain(const geometry::PointsView& pts, int k1, int k2, int ks, float ex, float ey, float dz, float t);
 
 // `rampcont`: creates the entry file: the ramp from its top at ztop down
 // along the closed polyline k1..k2 to E = (ex, ey) at zbot, in the

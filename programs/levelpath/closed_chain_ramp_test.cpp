@@ -14,14 +14,10 @@
 namespace levelpath {
 namespace {
 
-using testing::XyzRecords;
+using testing::entry_records;
 using testing::read_xyz_file;
-
-struct Chain {
-  std::vector<float> x, y;
-  geometry::PointsView view() const { return {static_cast<int>(x.size()), x, y}; }
-  int last() const { return static_cast<int>(x.size()); }
-};
+using testing::XyzRecords;
+using Chain = testing::TestChain;
 
 // The square (0,0) (s,0) (s,s) (0,s) (0,0), counter-clockwise.
 Chain square(float s) { return {{0, s, s, 0, 0}, {0, 0, s, s, 0}}; }
@@ -118,13 +114,6 @@ void expect_climb(const XyzRecords& ramp, float slope, float zbot, float ztop) {
   }
 }
 
-XyzRecords entry_records(const XyzRecords& all) {
-  XyzRecords ramp;
-  for (const auto& r : all)
-    if (!is_chain_record(r)) ramp.push_back(r);
-  return ramp;
-}
-
 TEST_F(Rampcont, ARampLongerThanTheChainIsAHelix) {
   const Chain sq = square(1);
   rampcont(1, 45.0f, sq.view(), 1, 5, 0.5f, 0.0f, 10.0f, 0.0f);
@@ -136,9 +125,7 @@ TEST_F(Rampcont, ARampLongerThanTheChainIsAHelix) {
 
 TEST_F(Rampcont, TheAngleIsHeldWithinItsLimits) {
   const Chain sq = square(10);
-  const struct {
-    float given, used;
-  } cases[] = {{0.01f, 0.05f}, {-5.0f, 0.05f}, {95.0f, 89.0f}, {89.0f, 89.0f}};
+  const struct { float given, used; } cases[] = {{0.01f, 0.05f}, {-5.0f, 0.05f}, {95.0f, 89.0f}, {89.0f, 89.0f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.given);
     rampcont(1, c.used, sq.view(), 1, 5, 7.0f, 0.0f, 0.001f, 0.0f);

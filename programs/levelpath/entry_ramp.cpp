@@ -5,7 +5,6 @@
 #include <optional>
 #include <vector>
 
-#include "facets/tool_contact.h"
 #include "geometry/space_geometry.h"
 #include "programs/levelpath/alternative_entry.h"
 #include "programs/levelpath/entry_files.h"
@@ -23,13 +22,13 @@ using services::ext;
 using services::stored;
 
 constexpr float slope_floor = 1e-7f;
-constexpr float no_height = 1e7f;
-constexpr float no_previous_gap = 100000.0f;  // the ramp height without a previous chain
-constexpr float near_step = 2.1f;             // of d: the farthest step of a ramp, the reach of a direct entry
+constexpr float no_height = no_contact_height;  // no contact asked for
+constexpr float no_previous_gap = 100000.0f;    // the ramp height without a previous chain
+constexpr float near_step = 2.1f;               // of d: the farthest step of a ramp, the reach of a direct entry
 constexpr float max_w3 = 3.0f;
-constexpr float free_length = 1.5f;       // of the clearance: no contact test up to that length
-constexpr float flat_share = 0.2f;        // a ramp less than this much over flat samples ...
-constexpr float on_chain_share = 0.5f;    // ... is dropped when more of its points lie on the chain
+constexpr float free_length = 1.5f;     // of the clearance: no contact test up to that length
+constexpr float flat_share = 0.2f;      // a ramp less than this much over flat samples ...
+constexpr float on_chain_share = 0.5f;  // ... is dropped when more of its points lie on the chain
 constexpr float steeper = 5.0f;
 constexpr float vertical_slope = 9990.0f;  // a ramp angle above 89 degrees
 constexpr float same_height = 1e-7f;
@@ -39,15 +38,6 @@ constexpr float exit_step = 1.9f;  // of d
 struct RampPoint {
   float x, y, z;
 };
-
-// The contact height of the tool widened by dr over (x, y); 1e7 when the
-// query overflowed.
-float contact_height(float x, float y, float dr) {
-  float z = 0.0f;
-  int err = 0;
-  facets::calvalz(x, y, dr, z, err);
-  return err == 1 ? no_height : z;
-}
 
 // flag of the foot of P on the segment AB.
 bool foot_on(float px, float py, float ax, float ay, float bx, float by, float& fx, float& fy) {
@@ -71,11 +61,10 @@ struct ChainStart {
 };
 
 ChainStart chain_start(const geometry::PointsView& pts, const RampRequest& rq) {
-  const bool from_end =
-      rq.side == 1 && rq.s0 != 0 &&
-      plane_distance(pts.px(rq.k2), pts.py(rq.k2), rq.cx, rq.cy) < plane_distance(pts.px(rq.k1), pts.py(rq.k1), rq.cx, rq.cy);
-  if (from_end)
-    return {rq.k2, rq.k1, -1, pts.px(rq.k2), pts.py(rq.k2), pts.px(rq.k2 - 1), pts.py(rq.k2 - 1)};
+  const bool from_end = rq.side == 1 && rq.s0 != 0 &&
+                        plane_distance(pts.px(rq.k2), pts.py(rq.k2), rq.cx, rq.cy) <
+                            plane_distance(pts.px(rq.k1), pts.py(rq.k1), rq.cx, rq.cy);
+  if (from_end) return {rq.k2, rq.k1, -1, pts.px(rq.k2), pts.py(rq.k2), pts.px(rq.k2 - 1), pts.py(rq.k2 - 1)};
   return {rq.k1, rq.k2, 1, pts.px(rq.k1), pts.py(rq.k1), pts.px(rq.k1 + 1), pts.py(rq.k1 + 1)};
 }
 
@@ -100,8 +89,8 @@ Ramp walk_ramp(std::vector<FreePlace>& places, const ChainStart& start, const Ra
   float wx = start.ax, wy = start.ay;
   const float step_limit = stored(ext{near_step} * rw.d);
   const float untested = stored(ext{free_length} * rw.clear);
-  const bool flat_samples = std::any_of(places.begin(), places.end(),
-                                        [](const FreePlace& p) { return p.kind == PlaceKind::flat_sample; });
+  const bool flat_samples =
+      std::any_of(places.begin(), places.end(), [](const FreePlace& p) { return p.kind == PlaceKind::flat_sample; });
   std::size_t relaxed_size = 0;
   bool relaxed = false;
   for (;;) {
@@ -129,7 +118,7 @@ Ramp walk_ramp(std::vector<FreePlace>& places, const ChainStart& start, const Ra
       return ramp;
     }
     FreePlace& place = places[best->index];
-    const float zt = ramp.walked <= untested || relaxed ? no_height : contact_height(place.x, place.y, rw.clear);
+    const float zt = ramp.walked <= untested || relaxed ? no_height : widened_contact(place.x, place.y, rw.clear);
     ramp.last_contact = zt;
     ramp.walked = stored(ext{ramp.walked} + best->distance);
     if (place.kind == PlaceKind::section_end) ramp.over_ends = stored(ext{ramp.over_ends} + best->distance);
@@ -149,8 +138,7 @@ Ramp walk_ramp(std::vector<FreePlace>& places, const ChainStart& start, const Ra
         const RampPoint& previous = ramp.points[ramp.points.size() - 2];
         const ext f = (ext{best->distance} + rw.length - ramp.walked) / best->distance;
         ramp.points.back() = {stored(previous.x + (ext{wx} - previous.x) * f),
-                              stored(previous.y + (ext{wy} - previous.y) * f),
-                              stored(ext{rw.t} * rw.length + rw.zc)};
+                              stored(previous.y + (ext{wy} - previous.y) * f), stored(ext{rw.t} * rw.length + rw.zc)};
       }
       return ramp;
     }

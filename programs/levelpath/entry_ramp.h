@@ -17,9 +17,9 @@ namespace levelpath {
 inline constexpr int max_ramp_points = 3000;
 
 struct RampRequest {
-  int k1 = 0, k2 = 0;  // the chain's first and last point
-  float zc = 0.0f;     // its level
-  int s0 = 0, s1 = 0;  // the previous chain's first and last point; 0, 0 when there is none
+  int k1 = 0, k2 = 0;                     // the chain's first and last point
+  float zc = 0.0f;                        // its level
+  int s0 = 0, s1 = 0;                     // the previous chain's first and last point; 0, 0 when there is none
   float cx = 0.0f, cy = 0.0f, cz = 0.0f;  // the current point
   float gap = 0.0f;                       // the largest level gap
   int side = 0;                           // entry side code; 1 lets the chain start at its nearer end

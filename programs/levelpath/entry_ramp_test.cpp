@@ -13,14 +13,10 @@
 namespace levelpath {
 namespace {
 
-using testing::XyzRecords;
+using testing::entry_records;
 using testing::read_xyz_file;
-
-struct Chain {
-  std::vector<float> x, y;
-  geometry::PointsView view() const { return {static_cast<int>(x.size()), x, y}; }
-  int last() const { return static_cast<int>(x.size()); }
-};
+using testing::XyzRecords;
+using Chain = testing::TestChain;
 
 // The row of places at x = -1, -2, .. -n on the line y = 0, at height z.
 XyzRecords row(int n, float z) {
@@ -29,20 +25,23 @@ XyzRecords row(int n, float z) {
   return r;
 }
 
-XyzRecords entry_records(const XyzRecords& all) {
-  XyzRecords ramp;
-  for (const auto& r : all)
-    if (!is_chain_record(r)) ramp.push_back(r);
-  return ramp;
-}
-
 class Planramp : public testing::EntryZone {
  protected:
   // The chain (0,0) to (10,0) at level 0, no previous chain, step 1,
   // clearance 3, slope 0.5, level gap 2: a ramp of length 4.
   RampRequest request() const {
-    return {.k1 = 1, .k2 = 2, .zc = 0.0f, .cx = 50, .cy = 50, .cz = 20, .gap = 2.0f, .side = 2, .d = 1.0f,
-            .clear = 3.0f, .tana = 0.5f, .gapmax = 10.0f};
+    return {.k1 = 1,
+            .k2 = 2,
+            .zc = 0.0f,
+            .cx = 50,
+            .cy = 50,
+            .cz = 20,
+            .gap = 2.0f,
+            .side = 2,
+            .d = 1.0f,
+            .clear = 3.0f,
+            .tana = 0.5f,
+            .gapmax = 10.0f};
   }
   Chain line_{{0, 10}, {0, 0}};
 };

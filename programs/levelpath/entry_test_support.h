@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "facets/facet_test_support.h"
+#include "geometry/plane_points.h"
 #include "programs/chain_files/xyz_file.h"
 #include "programs/levelpath/entry_files.h"
 #include "programs/levelpath/free_places.h"
@@ -35,6 +36,21 @@ inline XyzRecords read_xyz_file(std::string_view name) {
     return true;
   });
   return records;
+}
+
+// A polyline of the point arrays x, y, numbered from 1.
+struct TestChain {
+  std::vector<float> x, y;
+  geometry::PointsView view() const { return {static_cast<int>(x.size()), x, y}; }
+  int last() const { return static_cast<int>(x.size()); }
+};
+
+// The entry records of an entry file, without its chain records.
+inline XyzRecords entry_records(const XyzRecords& all) {
+  XyzRecords entries;
+  for (const XyzRecord& r : all)
+    if (!is_chain_record(r)) entries.push_back(r);
+  return entries;
 }
 
 inline bool file_exists(std::string_view name) {

@@ -145,8 +145,7 @@ TEST_F(FinalPassTest, AChainWithAnotherAgainstItAboveWaits) {
   } cases[] = {{2.5f, {0, 2.5f, 1}}, {4.0f, {0, 1, 4}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.y);
-    const auto lines =
-        run(joined({chain(row(0, 0, 6), 10), chain(row(0, c.y, 6), 5), chain(row(0, 1, 6), 5)}));
+    const auto lines = run(joined({chain(row(0, 0, 6), 10), chain(row(0, c.y, 6), 5), chain(row(0, 1, 6), 5)}));
     std::vector<float> ys;
     for (const PathLine& l : lines)
       if (l.kind == cut && (ys.empty() || ys.back() != l.y)) ys.push_back(l.y);
@@ -259,9 +258,7 @@ TEST(Levabove, IsTheLevelAboveOrTheGapAboveTheFirst) {
   levels.lev[1] = 10;
   levels.lev[2] = 7;
   levels.lev[3] = 4;
-  const struct {
-    float zc, z;
-  } cases[] = {{10, 13}, {7.005f, 10}, {4, 7}, {5.5f, 8.5f}};
+  const struct { float zc, z; } cases[] = {{10, 13}, {7.005f, 10}, {4, 7}, {5.5f, 8.5f}};
   for (const auto& c : cases) EXPECT_EQ(levabove(levels, c.zc, 3.0f), c.z) << c.zc;
 }
 

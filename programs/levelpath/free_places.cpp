@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "facets/tool_contact.h"
 #include "geometry/space_geometry.h"
 #include "programs/levelpath/entry_files.h"
 #include "services/real_arithmetic.h"
@@ -46,6 +47,13 @@ std::optional<NearestPlace> nearest_place(const std::vector<FreePlace>& places, 
     if (!best || distance <= best->distance) best = NearestPlace{i, distance};
   }
   return best;
+}
+
+float widened_contact(float x, float y, float dr) {
+  float z = 0.0f;
+  int err = 0;
+  facets::calvalz(x, y, dr, z, err);
+  return err == 1 ? no_contact_height : z;
 }
 
 }  // namespace levelpath

@@ -52,4 +52,9 @@ struct NearestPlace {
 // in x and in y; a later place at an equal distance wins.
 std::optional<NearestPlace> nearest_place(const std::vector<FreePlace>& places, float x, float y, float box);
 
+// Where the tool widened by dr stands over (x, y) (tool_contact.h); 1e7,
+// above any level, when the query overflowed.
+inline constexpr float no_contact_height = 1e7f;
+float widened_contact(float x, float y, float dr);
+
 }  // namespace levelpath
