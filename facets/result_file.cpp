@@ -74,4 +74,20 @@ void readres(int unit, float& x, float& y, float& z, int& kind, int& eof) {
   eof = 0;
 }
 
+void append_result_points(std::string_view name, int unit) {
+  const int in = services::freeunit();
+  int n = 0;
+  float r = 0.0f;
+  openres(in, name, n, r);
+  if (n < 0) return;
+  for (;;) {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    int kind = 0, eof = 0;
+    readres(in, x, y, z, kind, eof);
+    if (eof != 0) break;
+    ecores(unit, x, y, z, kind);
+  }
+  services::close_unit(in);
+}
+
 }  // namespace facets

@@ -127,17 +127,21 @@ TEST_F(PassEngine, LimitsStopTheLoadingOfAFirstPassOnly) {
   EXPECT_EQ(read_records("tslcon.sup").size(), records.size());
 }
 
-TEST_F(PassEngine, TheChainLimitKeeps9998Chains) {
+// Later passes load every chain, also past the 20000 that the first pass
+// of a cycle never reaches but a split into pieces may.
+TEST_F(PassEngine, TheChainLimitKeeps9998ChainsOfAFirstPass) {
   Records records;
-  for (int c = 0; c < 10000; ++c) {
+  for (int c = 0; c < 25000; ++c) {
     const float y = static_cast<float>(c);
     records.insert(records.end(), {clearance(0, y, 0), cut(0, y, 1), cut(1, y, 1)});
   }
-  records.push_back(clearance(1, 9999, 0));
   const Loaded loaded = load(records, true);
   EXPECT_TRUE(loaded.stopped);
   EXPECT_EQ(loaded.tables.nch, 9998);
-  EXPECT_EQ(load(records, false).tables.nch, 10000);
+  const Loaded all = load(records, false);
+  EXPECT_EQ(all.tables.nch, 25000);
+  EXPECT_EQ(all.tables.npts, 50000);
+  EXPECT_EQ(all.tables.y[50000], 24999.0f);
 }
 
 // Chain A along y = 0 from 0 to 10, chain B from a gap beyond its end.

@@ -103,23 +103,6 @@ void prepare_tool(PathSettings& s, float job_safe_z) {
   facets::initool(s.tip_radius, std::max(stored(ext{s.outer_radius} - s.tip_radius), 0.0f), s.tool);
 }
 
-// The points of a later cycle's result file go after those of the first.
-void append_cycle() {
-  const int unit = services::freeunit();
-  int n = 0;
-  float r = 0.0f;
-  facets::openres(unit, int_file_name, n, r);
-  if (n < 0) return;
-  for (;;) {
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-    int kind = 0, eof = 0;
-    facets::readres(unit, x, y, z, kind, eof);
-    if (eof != 0) break;
-    facets::ecores(result_unit, x, y, z, kind);
-  }
-  services::close_unit(unit);
-}
-
 // The remainder of the last cycle becomes the next cycle's working file.
 void start_cycle() {
   int err = 0;
@@ -205,8 +188,6 @@ void make_level_path() {
   int err = 0;
   const int table_unit = open_text(reduced_table_name, err);
   const int points_unit = open_reduced_points();
-  const int path_unit = services::freeunit();
-  services::openunf(path_unit, working_file_name, 2, err);
   const std::optional<float> step = read_step();
   console_block(settings_text);
 
@@ -240,7 +221,12 @@ void make_level_path() {
       services::unit_error("read", points_unit);
     return point;
   };
-  for (const chain_files::PathRecord& r : order_contours(ordering, read)) chain_files::write_path_record(path_unit, r);
+  const std::vector<chain_files::PathRecord> ordered = order_contours(ordering, read);
+  // Created only now, so that a contour beyond the point file leaves no
+  // working file that looks like a path.
+  const int path_unit = services::freeunit();
+  services::openunf(path_unit, working_file_name, 2, err);
+  for (const chain_files::PathRecord& r : ordered) chain_files::write_path_record(path_unit, r);
   services::close_unit(path_unit);
   services::close_unit(points_unit);
 
@@ -250,7 +236,8 @@ void make_level_path() {
   s.remainder = false;
   for (;;) {
     run_cycle(levels, settings.margin, s);
-    if (s.int_file) append_cycle();
+    // The points of a later cycle go after those of the first.
+    if (s.int_file) facets::append_result_points(int_file_name, result_unit);
     if (!s.remainder) break;
     s.remainder = false;
     console_block(cycle_text);

@@ -2,6 +2,8 @@
 
 #include <sys/wait.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +38,13 @@ ProgramRun run_program_in(const WorkZone& zone, const std::string& binary) {
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.console = file_bytes(out);
   return run;
+}
+
+void expect_program_stop(const ProgramRun& run, const std::string& tmp, const std::string& message) {
+  EXPECT_EQ(run.status, 1) << run.console;
+  EXPECT_NE(run.console.find(message + "\nStop - Program terminated."), std::string::npos) << run.console;
+  EXPECT_NE(file_bytes(tmp + "/tslerror.prg").find(message), std::string::npos);
+  EXPECT_TRUE(file_exists(tmp + "/erreur.tmp"));
 }
 
 }  // namespace test_support

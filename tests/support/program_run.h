@@ -30,6 +30,12 @@ struct ProgramRun {
 // "programs/leveltrace/leveltrace".
 ProgramRun run_program_in(const WorkZone& zone, const std::string& binary);
 
+// A program stop after a failure, checked with the test's expectations:
+// exit status 1, the message followed by the stop line on the console, the
+// message in the error log "<tmp>/tslerror.prg", the run marker
+// "<tmp>/erreur.tmp" kept.
+void expect_program_stop(const ProgramRun& run, const std::string& tmp, const std::string& message);
+
 std::string file_bytes(const std::string& path);
 bool file_exists(const std::string& path);
 

@@ -1,0 +1,236 @@
+// The built levelpath run as a process in a scratch work zone: after the
+// built levelslice and leveltrace on a hemisphere whose facet base the
+// test writes, and on contour files written by the test over a plate. The
+// finished path "$TMP/tslcon.sup" is read back line by line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "facets/move_kind.h"
+#include "programs/chain_files/contour_table.h"
+#include "programs/chain_files/level_file.h"
+#include "programs/chain_files/step_file.h"
+#include "services/file_units.h"
+#include "tests/support/program_run.h"
+#include "tests/support/result_lines.h"
+#include "tests/support/section_profiles.h"
+#include "tests/support/traced_contours.h"
+#include "tools/examplejob/example_facets.h"
+#include "tools/examplejob/example_zone.h"
+
+namespace levelpath {
+namespace {
+
+namespace move_kind = facets::move_kind;
+using chain_files::StoredPoint;
+using test_support::file_exists;
+using test_support::ResultPoint;
+
+constexpr float tool_safe_z = 40.0f;
+constexpr float safe_z_lift = 5.0f;  // parameter 18
+constexpr float safe_z = tool_safe_z + safe_z_lift;
+constexpr double cx = 25, cy = 25, radius = 18, plane = 2, tool = 4;
+// The header line: the tip radius and three zeros.
+const std::string header = "      4.00         0         0     0";
+
+class LevelpathRun : public testing::Test {
+ public:
+  LevelpathRun() : paths_(zone_.root()) {
+    example_job::use_zone_environment(paths_);
+    example_job::write_installation(paths_);
+    example_job::write_safe_z_file(paths_, job_.tool, job_.safe_z);
+    example_job::write_job_parameters(paths_, job_);
+  }
+  void TearDown() override { services::reset_units(); }
+
+  std::string tmp(const std::string& name) const { return paths_.tmp + "/" + name; }
+  bool marker_kept() const { return file_exists(tmp("erreur.tmp")); }
+  test_support::ProgramRun run(const char* program = "levelpath") {
+    return test_support::run_program_in(zone_, std::string("programs/") + program + "/" + program);
+  }
+  test_support::ResultLines result() const {
+    const auto lines = test_support::read_result_lines(tmp("tslcon.sup"));
+    EXPECT_TRUE(lines.has_value());
+    return lines.value_or(test_support::ResultLines{});
+  }
+
+  void write_plate_base(float x1 = 100, float y1 = 100) {
+    ASSERT_TRUE(example_job::write_facet_base({{example_job::flat_facet(-50, x1 + 50, -50, y1 + 50, 0)}}));
+  }
+  // Contours of level 1 on the plate at the ball's centre height, with the
+  // level file and a step file of 1.
+  void write_plate_contours(const std::vector<test_support::TracedContour>& contours) {
+    ASSERT_TRUE(test_support::write_traced_contours(paths_.tmp, contours));
+    ASSERT_TRUE(chain_files::write_level_file(tmp("level.tov"), {{1, static_cast<float>(tool)}}));
+    ASSERT_TRUE(chain_files::write_step_file(tmp("opt01"), 1.0f));
+  }
+
+  test_support::WorkZone zone_;
+  example_job::ZonePaths paths_;
+  // A ball of radius 4, step 1, levels 3 apart, clearance 1, safe Z 40 + 5.
+  example_job::JobSettings job_{.tool = 3, .radius = static_cast<float>(tool), .spacing = 1.0f, .gap = 0.01f,
+                                .dz = 3.0f, .safe_z = tool_safe_z, .lift = safe_z_lift};
+};
+
+// Points along x from x0 at y, a steep zigzag that no reduction thins.
+std::vector<StoredPoint> zigzag(float x0, float y, int count) {
+  std::vector<StoredPoint> points;
+  for (int k = 0; k < count; ++k)
+    points.push_back({x0 + 0.5f * static_cast<float>(k), y + (k % 2 == 0 ? 0.0f : 0.25f), static_cast<float>(tool), 1});
+  return points;
+}
+
+std::string console_text(const example_job::ZonePaths& paths, int n) {
+  std::ifstream in(paths.home + "/texts/textg." + example_job::language);
+  std::string line;
+  for (int k = 0; k < n && std::getline(in, line); ++k) {
+  }
+  line = line.substr(0, std::min<std::size_t>(line.size(), 70));
+  return line.substr(0, line.find_last_not_of(" \r") + 1);
+}
+
+TEST_F(LevelpathRun, HemisphereAfterSlicingAndTracing) {
+  const test_support::SectionGrid grid{0.0, 1.0, 51, 0.0, 0.5, 101};
+  const auto part = test_support::hemisphere_on_plane(cx, cy, radius, plane, {tool, 0});
+  test_support::write_section_profile_file(tmp("usi.x"), test_support::sample_sections(part, grid, 0));
+  test_support::write_section_profile_file(tmp("usi.y"), test_support::sample_sections(part, grid, 1));
+  auto groups = example_job::hemisphere_facets(cx, cy, radius, plane);
+  groups.push_back({example_job::flat_facet(-20, 70, -20, 70, static_cast<float>(plane))});
+  ASSERT_TRUE(example_job::write_facet_base(groups));
+  for (const char* program : {"levelslice", "leveltrace"}) ASSERT_EQ(run(program).status, 0) << program;
+
+  const auto r = run();
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_FALSE(marker_kept());
+  const std::string start = "   \n" + console_text(paths_, 166) + "\n   \n";
+  EXPECT_EQ(r.console.substr(0, start.size()), start) << r.console;
+  EXPECT_NE(r.console.find("\n   \n" + console_text(paths_, 38) + "\n   \nZmax ="), std::string::npos) << r.console;
+  EXPECT_FALSE(file_exists(tmp("tslcon.int")));
+  EXPECT_TRUE(file_exists(tmp("zplat.tmp")));
+
+  const auto lines = result();
+  EXPECT_EQ(lines.header, header);
+  ASSERT_GT(lines.points.size(), 50u);
+  EXPECT_EQ(lines.points.front().kind, move_kind::clearance);
+  EXPECT_EQ(lines.points.front().z, safe_z);
+  EXPECT_EQ(lines.points.back().kind, move_kind::clearance);
+  EXPECT_EQ(lines.points.back().z, safe_z);
+  // Every cut runs at a level of the level file; more than one is cut.
+  const auto levels = chain_files::read_level_file(tmp("level.tov"));
+  ASSERT_TRUE(levels.has_value());
+  std::set<float> cut_levels;
+  for (const ResultPoint& p : lines.points) {
+    EXPECT_TRUE(p.kind == move_kind::cut || p.kind == move_kind::approach || p.kind == move_kind::clearance);
+    if (p.kind != move_kind::cut) continue;
+    const bool on_level = std::any_of(levels->begin(), levels->end(),
+                                      [&](const chain_files::Level& l) { return std::fabs(l.z - p.z) < 0.0006f; });
+    EXPECT_TRUE(on_level) << p.z;
+    cut_levels.insert(p.z);
+  }
+  EXPECT_GT(cut_levels.size(), 3u);
+}
+
+// More points than the tables of a cycle take: the first cycle stops
+// within the sixth contour, the second takes the rest of it, and its
+// lines follow the first cycle's under the one header.
+TEST_F(LevelpathRun, PointsBeyondTheTablesAreCutInASecondCycle) {
+  constexpr int count = 35001;
+  write_plate_base(17600, 60);
+  std::vector<test_support::TracedContour> contours;
+  for (int k = 0; k < 6; ++k) contours.push_back({1, zigzag(0, 10.0f * static_cast<float>(k), count)});
+  write_plate_contours(contours);
+  const auto r = run();
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_FALSE(marker_kept());
+  EXPECT_TRUE(file_exists(tmp("tslcon.int")));
+  EXPECT_TRUE(file_exists(tmp("tslcon.tmp")));
+  const std::string cycle = "\n   \n" + console_text(paths_, 38) + "\n   \n";
+  const std::size_t first = r.console.find(cycle);
+  ASSERT_NE(first, std::string::npos) << r.console;
+  EXPECT_NE(r.console.find(cycle, first + cycle.size()), std::string::npos) << r.console;
+
+  const auto lines = result();
+  EXPECT_EQ(lines.header, header);
+  // Each contour's two ends are cut: the far end of the last one only in
+  // the second cycle.
+  for (const auto& c : contours)
+    for (const StoredPoint* end : {&c.points.front(), &c.points.back()}) {
+      const bool cut = std::any_of(lines.points.begin(), lines.points.end(), [&](const ResultPoint& p) {
+        return p.kind == move_kind::cut && std::fabs(p.x - end->x) < 0.001f && std::fabs(p.y - end->y) < 0.001f &&
+               p.z == static_cast<float>(tool);
+      });
+      EXPECT_TRUE(cut) << end->x << " " << end->y;
+    }
+  EXPECT_EQ(std::count(lines.points.begin(), lines.points.end(), lines.points.back()), 1);
+}
+
+TEST_F(LevelpathRun, MissingOrBadInputStopsWithItsMessage) {
+  const struct {
+    const char* name;
+    std::function<void(LevelpathRun&)> spoil;
+    std::string message;
+  } cases[] = {
+      {"no contour table", [](LevelpathRun& t) { std::filesystem::remove(t.tmp("tslcon.tab")); }, "tslcon.tab ?"},
+      {"no level file", [](LevelpathRun& t) { std::filesystem::remove(t.tmp("level.tov")); }, "level.tov not found !"},
+      {"only contours of one point",
+       [](LevelpathRun& t) {
+         ASSERT_TRUE(test_support::write_traced_contours(t.paths_.tmp, {{1, {{1, 1, 4, 1}}}, {1, {{5, 5, 4, 1}}}}));
+       },
+       "File record nul"},
+      {"no safe Z of the tool", [](LevelpathRun& t) { std::filesystem::remove(t.paths_.zone + "/outil3.zma"); },
+       "iconf != 1"},
+      {"no facet base", [](LevelpathRun& t) { std::filesystem::remove(t.paths_.zone + "/base.dim"); },
+       "PROBLEME AVEC inibase"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(tmp("erreur.tmp"));
+    example_job::write_safe_z_file(paths_, job_.tool, job_.safe_z);
+    write_plate_base();
+    write_plate_contours({{1, zigzag(0, 0, 10)}});
+    std::ofstream(tmp("tslcon.sup")) << "an earlier job's path";
+    c.spoil(*this);
+    test_support::expect_program_stop(run(), paths_.tmp, c.message);
+    EXPECT_FALSE(file_exists(tmp("tslcon.sup")));
+  }
+}
+
+// A table line beyond the end of the point file is a read failure of the
+// file layer in the reduction, which names the file; no working file is left.
+TEST_F(LevelpathRun, AContourBeyondThePointFileIsAReadFailure) {
+  write_plate_base();
+  write_plate_contours({{1, zigzag(0, 0, 10)}});
+  ASSERT_TRUE(chain_files::write_contour_table(tmp("tslcon.tab"), {{2, 30, 1, 1}}));
+  std::ofstream(tmp("tslcon.sup")) << "an earlier job's path";
+  const auto r = run();
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(marker_kept());
+  EXPECT_NE(r.console.find("tslcon.res"), std::string::npos) << r.console;
+  EXPECT_FALSE(file_exists(tmp("tslcon.sup")));
+}
+
+// Without any steep point nothing is cut: the result file holds its header
+// and the final retract, byte for byte the same form as any other.
+TEST_F(LevelpathRun, ContoursWithoutSteepPointsLeaveAnEmptyPath) {
+  write_plate_base();
+  std::vector<StoredPoint> flat = zigzag(0, 0, 20);
+  for (StoredPoint& p : flat) p.attribute = 0;
+  write_plate_contours({{1, flat}});
+  const auto r = run();
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_FALSE(marker_kept());
+  const std::string bytes = test_support::file_bytes(tmp("tslcon.sup"));
+  EXPECT_EQ(bytes.substr(0, header.size() + 2), header + "\r\n");
+  const auto lines = result();
+  for (const ResultPoint& p : lines.points) EXPECT_NE(p.kind, move_kind::cut);
+}
+
+}  // namespace
+}  // namespace levelpath
