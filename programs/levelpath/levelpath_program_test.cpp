@@ -122,17 +122,22 @@ TEST_F(LevelpathRun, HemisphereAfterSlicingAndTracing) {
   EXPECT_EQ(lines.points.front().z, safe_z);
   EXPECT_EQ(lines.points.back().kind, move_kind::clearance);
   EXPECT_EQ(lines.points.back().z, safe_z);
-  // Every cut runs at a level of the level file; more than one is cut.
+  // Every cut runs at a level of the level file, but for the exits, which
+  // rise from the chain just cut; more than one level is cut.
   const auto levels = chain_files::read_level_file(tmp("level.tov"));
   ASSERT_TRUE(levels.has_value());
   std::set<float> cut_levels;
+  const ResultPoint* previous = nullptr;
   for (const ResultPoint& p : lines.points) {
     EXPECT_TRUE(p.kind == move_kind::cut || p.kind == move_kind::approach || p.kind == move_kind::clearance);
+    const ResultPoint* before = previous;
+    previous = &p;
     if (p.kind != move_kind::cut) continue;
     const bool on_level = std::any_of(levels->begin(), levels->end(),
                                       [&](const chain_files::Level& l) { return std::fabs(l.z - p.z) < 0.0006f; });
-    EXPECT_TRUE(on_level) << p.z;
-    cut_levels.insert(p.z);
+    const bool exit = before && before->kind == move_kind::cut && p.z > before->z;
+    EXPECT_TRUE(on_level || exit) << p.z;
+    if (on_level) cut_levels.insert(p.z);
   }
   EXPECT_GT(cut_levels.size(), 3u);
 }
@@ -158,13 +163,14 @@ TEST_F(LevelpathRun, PointsBeyondTheTablesAreCutInASecondCycle) {
 
   const auto lines = result();
   EXPECT_EQ(lines.header, header);
-  // Each contour's two ends are cut: the far end of the last one only in
+  // Each contour's two ends are machined at the level (the start of a
+  // chain by the approach onto it): the far end of the last one only in
   // the second cycle.
   for (const auto& c : contours)
     for (const StoredPoint* end : {&c.points.front(), &c.points.back()}) {
       const bool cut = std::any_of(lines.points.begin(), lines.points.end(), [&](const ResultPoint& p) {
-        return p.kind == move_kind::cut && std::fabs(p.x - end->x) < 0.001f && std::fabs(p.y - end->y) < 0.001f &&
-               p.z == static_cast<float>(tool);
+        return (p.kind == move_kind::cut || p.kind == move_kind::approach) && std::fabs(p.x - end->x) < 0.001f &&
+               std::fabs(p.y - end->y) < 0.001f && p.z == static_cast<float>(tool);
       });
       EXPECT_TRUE(cut) << end->x << " " << end->y;
     }

@@ -202,7 +202,7 @@ TEST_F(PassEngine, TheFinalPassWritesTheResultFileAndKeepsItOpen) {
 
   // A later cycle's result file is closed at the end of its pass.
   settings_.int_file = true;
-  write_records("tslcon.int", chain(row(0, 0, 2), 5));
+  write_records("tslcon.int", chain(row(0, 0, 6), 5));
   levpass(mode, 1, levels_, 0.0f, settings_);
   EXPECT_FALSE(services::unit_is_open(result_unit));
   const std::string text = services::testing_support::read_text(tmp("tslcon.int"));
