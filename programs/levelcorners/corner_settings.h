@@ -21,8 +21,8 @@ inline constexpr std::string_view angle_file_name = "$TMP/angle.c3d";
 struct SettingInputs {
   bool no_corner_file = false;
   bool contour_3d_file = false;
-  std::optional<float> angle_degrees;  // the first value of the angle file
-  std::optional<float> step;           // the first value of the step file
+  std::optional<float> angle_degrees{};  // the first value of the angle file
+  std::optional<float> step{};           // the first value of the step file
 };
 
 // The corner settings; the tolerance s switches level mode on at 0.05 or
