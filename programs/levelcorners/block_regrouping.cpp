@@ -56,6 +56,7 @@ std::vector<CornerBlock> gather_blocks(const CornerGroups& g) {
   for (std::size_t j = 0; j < count; ++j) {
     if (used[j]) continue;
     used[j] = true;
+    // A block grows as far as its loops reach: at most every point read.
     CornerBlock b;
     for (std::size_t k = first(j); k <= last(j); ++k) b.x.push_back(g.x[k]), b.y.push_back(g.y[k]);
     b.z = g.z[last(j)];

@@ -112,7 +112,7 @@ float meancirc(int n, std::span<const float> x, std::span<const float> y) {
   int agreeing = 0;
   for (const float r : samples)
     if (std::fabs(ext{r} - mean) < same_radius) ++agreeing;
-  return agreeing > 0.5 * m && agreeing > 3 ? 0.0f : mean;
+  return agreeing > ext{0.5f} * m && agreeing > 3 ? 0.0f : mean;
 }
 
 float circrad(PlanePoint p1, PlanePoint p2, PlanePoint p3) {

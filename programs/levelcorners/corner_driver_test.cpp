@@ -93,10 +93,21 @@ TEST(ReferenceLevels, OnePerBandOfFiftyThousand) {
   EXPECT_EQ(reflevs(3, std::vector<float>{50000, 0, 0}), (std::vector<float>{0, 0}));
 }
 
+TEST(ReferenceLevels, GapOfTheLevelsEndsTheBands) {
+  // Nothing within 100000 above the third band's bottom: the bands end
+  // there, and a reference above the markers' range is taken back.
+  EXPECT_EQ(reflevs(2, std::vector<float>{0, -1.0e7f}), (std::vector<float>{0, 0, 0}));
+  EXPECT_EQ(reflevs(2, std::vector<float>{1.0e7f, 0}), (std::vector<float>{1.0e7f, no_reference_level}));
+}
+
 TEST(ReferenceLevels, SpanBeyondTheTableStops) {
+  // A level at every band's bottom: 102 bands of them.
+  std::vector<float> levels;
+  for (int i = 0; i <= 101; ++i) levels.push_back(-50000.0f * static_cast<float>(i));
+  EXPECT_EQ(reflevs(100, levels).size(), 100u);
   services::testing::ConsoleCapture console;
   try {
-    reflevs(2, std::vector<float>{1.0e7f, 0});
+    reflevs(102, levels);
     ADD_FAILURE() << "no stop";
   } catch (const services::RunStop& stop) {
     EXPECT_EQ(stop.status, services::stop_status);

@@ -162,7 +162,7 @@ void arc_hits(const Arc& arc, PlanePoint o1, PlanePoint o2, PlanePoint pt, float
   const float qc = stored(cx * cx + cy * cy - ext{arc.r} * arc.r);
   const float disc = stored(ext{qb} * qb - ext{qa} * qc);
   if (!(disc > 0.0f) || std::fabs(qa) < least_probe_square) return;
-  const float root = stored(std::sqrt(ext{disc}));
+  const ext root = std::sqrt(ext{disc});
   for (const float tau : {stored((-ext{qb} + root) / qa), stored((-ext{qb} - root) / qa)}) {
     if (!(tau > 0.0f && tau < 1.0f)) continue;
     const PlanePoint k{stored(o1.x + tau * ux), stored(o1.y + tau * uy)};

@@ -137,6 +137,20 @@ TEST_F(CornerLoop, RoundedCornerIsFollowedAlongItsArc) {
   EXPECT_LT(nearest_middle, 0.01);
 }
 
+TEST_F(CornerLoop, ArcHitsComeFromTheRootInFullPrecision) {
+  // The rounded corner of radius 0.2074 at (0.026, 0.022): the crossing
+  // of a probe with the circle is computed with the square root of the
+  // discriminant unrounded, which moves these hits by a unit in the last
+  // place against a root stored as a 32-bit real.
+  const float r = 0x1.a8c156p-3f, ox = 0x1.a9fbe8p-6f, oy = 0x1.6872bp-6f;
+  add_walls({{{ox, 10}, {ox, oy + r}}, {{ox + r, oy}, {10, oy}}});
+  add_pin({ox + r, oy + r}, r);
+  const Loop l = loop_of({ox, oy + r}, {ox + r, oy});
+  ASSERT_EQ(l.n, 31) << l;
+  EXPECT_EQ(l.at(7), (PlanePoint{0x1.5fa9c8p-5f, 0x1.2dbcc4p-3f}));
+  EXPECT_EQ(l.at(9), (PlanePoint{0x1.ac24fep-5f, 0x1.06ee76p-3f}));
+}
+
 TEST_F(CornerLoop, LoopTurningBackOnItselfIsRefused) {
   // A W of the section outside the cut: the loop would turn sharply right
   // at both of its inner points.

@@ -114,6 +114,8 @@ class CornerRun {
       PathRecord r;
       const services::IoStatus s = chain_files::read_path_record(path_unit, r);
       if (s == services::IoStatus::end_of_file) break;
+      // A broken record is an error, not the end of the contours: a
+      // shorter result would pass for the whole one.
       if (s != services::IoStatus::ok) services::unit_error("read", path_unit);
       last_attribute_ = r.attribute;
       if (r.kind == facets::move_kind::cut) {

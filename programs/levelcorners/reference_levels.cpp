@@ -28,14 +28,19 @@ std::vector<float> reflevs(int nlev, std::span<const float> zlev) {
   const float range = stored(ext{level(1)} - level(nlev));
   if (!(range >= band)) return zref;
   const auto bands = services::try_real_to_int<std::int32_t>(ext{range} / band);
-  if (!bands || *bands >= reference_level_capacity)
+  const auto beyond_table = [&] {
     services::fatal("reflevs", "levels spanning % units need more than % reference levels",
                     {services::try_real_to_int<std::int32_t>(range).value_or(0), reference_level_capacity});
+  };
+  if (!bands) beyond_table();
 
   zref.clear();
   for (int b = 1; b <= *bands + 1; ++b) {
     const float zb = stored(ext{level(1)} - ext{band} * b);
     float best = far_level;
+    // The bands end early at a gap of the levels, so only a reference
+    // actually needed overflows the table.
+    if (static_cast<int>(zref.size()) == reference_level_capacity) beyond_table();
     zref.push_back(no_level);
     // The level nearest the band's bottom from above; a later one wins a tie.
     for (int i = 1; i <= nlev && level(i) >= zb; ++i) {
