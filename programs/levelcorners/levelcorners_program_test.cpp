@@ -10,12 +10,12 @@
 #include <fstream>
 #include <functional>
 #include <set>
-#include <tuple>
 
 #include "programs/chain_files/level_file.h"
 #include "programs/chain_files/path_record.h"
 #include "programs/chain_files/window_file.h"
 #include "programs/chain_files/xyz_file.h"
+#include "programs/levelcorners/model_files.h"
 #include "services/file_units.h"
 #include "tests/support/program_run.h"
 #include "tests/support/section_profiles.h"
@@ -63,19 +63,11 @@ class LevelcornersRun : public testing::Test {
     example_job::write_installation(paths_);
     example_job::write_safe_z_file(paths_, job_.tool, job_.safe_z);
     example_job::write_job_parameters(paths_, job_);
-    write_configuration();
   }
   void TearDown() override { services::reset_units(); }
 
-  // The installation's configuration with its CFG directory, where the
-  // no-corner marker would lie.
-  void write_configuration() const {
-    std::filesystem::create_directories(cfg());
-    std::ofstream(paths_.home + "/config/environ.cfg", std::ios::binary)
-        << "[var]\r\nTSLLANG = " << example_job::language << "\r\nTSLUNITS = mm\r\n[path]\r\nENV = " << paths_.home
-        << "/config\r\nTXT = " << paths_.home << "/texts\r\nCFG = " << cfg() << "\r\n";
-  }
-  std::string cfg() const { return paths_.home + "/cfg"; }
+  // The installation's CFG directory, where the no-corner marker would lie.
+  std::string cfg() const { return paths_.cfg; }
   std::string tmp(const std::string& name) const { return paths_.tmp + "/" + name; }
   bool marker_kept() const { return file_exists(tmp("erreur.tmp")); }
   test_support::ProgramRun run(const char* program = "levelcorners") {
@@ -101,24 +93,15 @@ class LevelcornersRun : public testing::Test {
 
   // The model files: no extra offset, no grid patch, and the four walls of
   // the tool-centre surface as flat contour runs from z -50 to 50.
-  void write_model() {
-    std::ofstream(tmp("para.tmp"), std::ios::binary) << " 0.0 0.0\r\n";
-    open_direct("ftp1.tmp", 30);
-    services::write_direct(unit, 1, {std::int32_t{2}});
-    services::write_direct(unit, 2, {0.0f, 40.0f, 0.0f, 40.0f, -50.0f, 50.0f, std::int32_t{1}});
-    services::close_unit(unit);
-    open_direct("ftp2.tmp", 12);
-    int record = 1;
+  static void write_model() {
+    write_extra_offset(0.0f, 0.0f);
+    FlatContour walls{.xmin = 0, .xmax = 40, .ymin = 0, .ymax = 40, .zmin = -50, .zmax = 50, .runs = {}};
     for (std::size_t k = 0; k < 4; ++k) {
       const auto [ax, ay] = wall_corners[k];
       const auto [bx, by] = wall_corners[(k + 1) % 4];
-      services::write_direct(unit, ++record, {std::int32_t{4}});
-      for (const auto& [x, y, z] : {std::tuple{ax, ay, -50.0f}, {ax, ay, 50.0f}, {bx, by, 50.0f}, {bx, by, -50.0f}})
-        services::write_direct(unit, ++record, {x, y, z});
+      walls.runs.push_back({{ax, ay, -50}, {ax, ay, 50}, {bx, by, 50}, {bx, by, -50}});
     }
-    services::write_direct(unit, ++record, {std::int32_t{0}});
-    services::write_direct(unit, 1, {record});
-    services::close_unit(unit);
+    write_flat_contours({walls});
   }
 
   void write_pieces(const std::vector<std::vector<PathRecord>>& pieces) {
@@ -185,13 +168,6 @@ class LevelcornersRun : public testing::Test {
   example_job::ZonePaths paths_;
   example_job::JobSettings job_{.tool = 3, .radius = 0.2f, .spacing = 1.0f, .gap = 0.01f, .dz = 3.0f,
                                 .operation = 601, .safe_z = 30.0f};
-
- private:
-  void open_direct(const char* name, int length) const {
-    services::open_unit({.unit = unit, .name = tmp(name), .disposition = services::Disposition::unknown,
-                         .form = services::Form::unformatted, .access = services::Access::direct,
-                         .record_length = length});
-  }
 };
 
 // A square of side 20 from (5, 5), each corner cut 0.5 from it.
