@@ -56,6 +56,39 @@ struct Treated {
   std::optional<PathRecord> end;
 };
 
+Treated read_treated(const std::string& path) {
+  Treated t;
+  services::open_unit({.unit = unit, .name = path, .disposition = services::Disposition::old_file,
+                       .form = services::Form::unformatted});
+  bool inside = false;
+  PathRecord r;
+  while (chain_files::read_path_record(unit, r) == services::IoStatus::ok) {
+    EXPECT_FALSE(t.end.has_value()) << "a record after the end record";
+    if (r.kind == -1001) {
+      EXPECT_FALSE(inside);
+      t.end = r;
+    } else if (r.kind == 999) {
+      EXPECT_EQ(r, chain_files::piece_header());
+      if (!inside) t.contours.emplace_back();
+      inside = !inside;
+    } else {
+      EXPECT_TRUE(inside);
+      EXPECT_EQ(r.kind, -1003);
+      EXPECT_EQ(r.attribute, 1);
+      if (inside) t.contours.back().push_back(r);
+    }
+  }
+  services::close_unit(unit);
+  return t;
+}
+
+// The count of the console's closing line " nn <count>".
+int corners_shown(const std::string& console) {
+  const std::size_t at = console.rfind("\nnn ");
+  if (at == std::string::npos) return -1;
+  return std::stoi(console.substr(at + 4));
+}
+
 class LevelcornersRun : public testing::Test {
  protected:
   LevelcornersRun() : paths_(zone_.root()) {
@@ -113,31 +146,7 @@ class LevelcornersRun : public testing::Test {
     ASSERT_TRUE(chain_files::write_window_file(tmp("tslcon.dim"), w));
   }
 
-  Treated treated() const {
-    Treated t;
-    services::open_unit({.unit = unit, .name = tmp("tslcon.inf"), .disposition = services::Disposition::old_file,
-                         .form = services::Form::unformatted});
-    bool inside = false;
-    PathRecord r;
-    while (chain_files::read_path_record(unit, r) == services::IoStatus::ok) {
-      EXPECT_FALSE(t.end.has_value()) << "a record after the end record";
-      if (r.kind == -1001) {
-        EXPECT_FALSE(inside);
-        t.end = r;
-      } else if (r.kind == 999) {
-        EXPECT_EQ(r, chain_files::piece_header());
-        if (!inside) t.contours.emplace_back();
-        inside = !inside;
-      } else {
-        EXPECT_TRUE(inside);
-        EXPECT_EQ(r.kind, -1003);
-        EXPECT_EQ(r.attribute, 1);
-        if (inside) t.contours.back().push_back(r);
-      }
-    }
-    services::close_unit(unit);
-    return t;
-  }
+  Treated treated() const { return read_treated(tmp("tslcon.inf")); }
 
   std::vector<XyzRecord> xyz(const char* name) const {
     std::vector<XyzRecord> records;
@@ -155,13 +164,6 @@ class LevelcornersRun : public testing::Test {
     std::set<float> zs;
     for (const auto& l : levels.value_or(std::vector<chain_files::Level>{})) zs.insert(l.z);
     return zs;
-  }
-
-  // The count of the console's closing line " nn <count>".
-  static int corners_shown(const std::string& console) {
-    const std::size_t at = console.rfind("\nnn ");
-    if (at == std::string::npos) return -1;
-    return std::stoi(console.substr(at + 4));
   }
 
   test_support::WorkZone zone_;
@@ -375,6 +377,48 @@ TEST_F(LevelcornersRun, BrokenInputRecordIsARunTimeError) {
     EXPECT_TRUE(marker_kept());
     EXPECT_NE(r.console.find("Run-time error: read"), std::string::npos) << r.console;
     EXPECT_NE(r.console.find(c.file), std::string::npos) << r.console;
+  }
+}
+
+// The example of the README: the built examplejob makes its work zone and
+// the chain runs on it up to levelcorners, whose model section inputs the
+// example job writes as the application would.
+TEST(ExampleJob, ChainRunsThroughTheCornerTreatment) {
+  test_support::WorkZone zone;
+  const example_job::ZonePaths paths(zone.root());
+  const auto made = test_support::run_program_in(zone, "tools/examplejob/examplejob", {zone.root()});
+  ASSERT_EQ(made.status, 0) << made.console;
+  EXPECT_EQ(made.console, example_job::environment_lines(paths));
+  std::string console;
+  for (const char* program : {"levelslice", "leveltrace", "levelorder", "levelcorners"}) {
+    const auto r = test_support::run_program_in(zone, std::string("programs/") + program + "/" + program);
+    ASSERT_EQ(r.status, 0) << program << "\n" << r.console;
+    EXPECT_FALSE(file_exists(paths.tmp + "/erreur.tmp")) << program;
+    console = r.console;
+  }
+  EXPECT_EQ(console.find("Undefined path"), std::string::npos) << console;
+  EXPECT_GE(corners_shown(console), 0) << console;
+
+  // Every piece comes back treated at its level, on the circle in which
+  // the level cuts the sphere of the ball's centres (radius 35 about the
+  // hemisphere's centre); the traced contours keep within 0.075 of it
+  // where the sphere meets the plate.
+  const auto input = chain_files::read_contour_path(paths.tmp + "/tslcon.sup");
+  ASSERT_TRUE(input.has_value());
+  ASSERT_FALSE(input->pieces.empty());
+  const Treated t = read_treated(paths.tmp + "/tslcon.inf");
+  ASSERT_TRUE(t.end.has_value());
+  EXPECT_EQ(*t.end, (PathRecord{99999, 99999, 99999, -1001, 1}));
+  ASSERT_EQ(t.contours.size(), input->pieces.size());
+  for (std::size_t k = 0; k < t.contours.size(); ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_FALSE(t.contours[k].empty());
+    const float z = input->pieces[k].front().z;
+    const double circle = std::sqrt(35.0 * 35.0 - double{z} * z);
+    for (const PathRecord& q : t.contours[k]) {
+      EXPECT_EQ(q.z, z);
+      EXPECT_NEAR(std::hypot(q.x - 50.0, q.y - 50.0), circle, 0.08) << q.x << ", " << q.y;
+    }
   }
 }
 
