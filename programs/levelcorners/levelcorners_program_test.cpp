@@ -10,12 +10,12 @@
 #include <fstream>
 #include <functional>
 #include <set>
-#include <tuple>
 
 #include "programs/chain_files/level_file.h"
 #include "programs/chain_files/path_record.h"
 #include "programs/chain_files/window_file.h"
 #include "programs/chain_files/xyz_file.h"
+#include "programs/levelcorners/model_files.h"
 #include "services/file_units.h"
 #include "tests/support/program_run.h"
 #include "tests/support/section_profiles.h"
@@ -56,6 +56,39 @@ struct Treated {
   std::optional<PathRecord> end;
 };
 
+Treated read_treated(const std::string& path) {
+  Treated t;
+  services::open_unit({.unit = unit, .name = path, .disposition = services::Disposition::old_file,
+                       .form = services::Form::unformatted});
+  bool inside = false;
+  PathRecord r;
+  while (chain_files::read_path_record(unit, r) == services::IoStatus::ok) {
+    EXPECT_FALSE(t.end.has_value()) << "a record after the end record";
+    if (r.kind == -1001) {
+      EXPECT_FALSE(inside);
+      t.end = r;
+    } else if (r.kind == 999) {
+      EXPECT_EQ(r, chain_files::piece_header());
+      if (!inside) t.contours.emplace_back();
+      inside = !inside;
+    } else {
+      EXPECT_TRUE(inside);
+      EXPECT_EQ(r.kind, -1003);
+      EXPECT_EQ(r.attribute, 1);
+      if (inside) t.contours.back().push_back(r);
+    }
+  }
+  services::close_unit(unit);
+  return t;
+}
+
+// The count of the console's closing line " nn <count>".
+int corners_shown(const std::string& console) {
+  const std::size_t at = console.rfind("\nnn ");
+  if (at == std::string::npos) return -1;
+  return std::stoi(console.substr(at + 4));
+}
+
 class LevelcornersRun : public testing::Test {
  protected:
   LevelcornersRun() : paths_(zone_.root()) {
@@ -63,19 +96,11 @@ class LevelcornersRun : public testing::Test {
     example_job::write_installation(paths_);
     example_job::write_safe_z_file(paths_, job_.tool, job_.safe_z);
     example_job::write_job_parameters(paths_, job_);
-    write_configuration();
   }
   void TearDown() override { services::reset_units(); }
 
-  // The installation's configuration with its CFG directory, where the
-  // no-corner marker would lie.
-  void write_configuration() const {
-    std::filesystem::create_directories(cfg());
-    std::ofstream(paths_.home + "/config/environ.cfg", std::ios::binary)
-        << "[var]\r\nTSLLANG = " << example_job::language << "\r\nTSLUNITS = mm\r\n[path]\r\nENV = " << paths_.home
-        << "/config\r\nTXT = " << paths_.home << "/texts\r\nCFG = " << cfg() << "\r\n";
-  }
-  std::string cfg() const { return paths_.home + "/cfg"; }
+  // The installation's CFG directory, where the no-corner marker would lie.
+  std::string cfg() const { return paths_.cfg; }
   std::string tmp(const std::string& name) const { return paths_.tmp + "/" + name; }
   bool marker_kept() const { return file_exists(tmp("erreur.tmp")); }
   test_support::ProgramRun run(const char* program = "levelcorners") {
@@ -101,24 +126,15 @@ class LevelcornersRun : public testing::Test {
 
   // The model files: no extra offset, no grid patch, and the four walls of
   // the tool-centre surface as flat contour runs from z -50 to 50.
-  void write_model() {
-    std::ofstream(tmp("para.tmp"), std::ios::binary) << " 0.0 0.0\r\n";
-    open_direct("ftp1.tmp", 30);
-    services::write_direct(unit, 1, {std::int32_t{2}});
-    services::write_direct(unit, 2, {0.0f, 40.0f, 0.0f, 40.0f, -50.0f, 50.0f, std::int32_t{1}});
-    services::close_unit(unit);
-    open_direct("ftp2.tmp", 12);
-    int record = 1;
+  static void write_model() {
+    write_extra_offset(0.0f, 0.0f);
+    FlatContour walls{.xmin = 0, .xmax = 40, .ymin = 0, .ymax = 40, .zmin = -50, .zmax = 50, .runs = {}};
     for (std::size_t k = 0; k < 4; ++k) {
       const auto [ax, ay] = wall_corners[k];
       const auto [bx, by] = wall_corners[(k + 1) % 4];
-      services::write_direct(unit, ++record, {std::int32_t{4}});
-      for (const auto& [x, y, z] : {std::tuple{ax, ay, -50.0f}, {ax, ay, 50.0f}, {bx, by, 50.0f}, {bx, by, -50.0f}})
-        services::write_direct(unit, ++record, {x, y, z});
+      walls.runs.push_back({{ax, ay, -50}, {ax, ay, 50}, {bx, by, 50}, {bx, by, -50}});
     }
-    services::write_direct(unit, ++record, {std::int32_t{0}});
-    services::write_direct(unit, 1, {record});
-    services::close_unit(unit);
+    write_flat_contours({walls});
   }
 
   void write_pieces(const std::vector<std::vector<PathRecord>>& pieces) {
@@ -130,31 +146,7 @@ class LevelcornersRun : public testing::Test {
     ASSERT_TRUE(chain_files::write_window_file(tmp("tslcon.dim"), w));
   }
 
-  Treated treated() const {
-    Treated t;
-    services::open_unit({.unit = unit, .name = tmp("tslcon.inf"), .disposition = services::Disposition::old_file,
-                         .form = services::Form::unformatted});
-    bool inside = false;
-    PathRecord r;
-    while (chain_files::read_path_record(unit, r) == services::IoStatus::ok) {
-      EXPECT_FALSE(t.end.has_value()) << "a record after the end record";
-      if (r.kind == -1001) {
-        EXPECT_FALSE(inside);
-        t.end = r;
-      } else if (r.kind == 999) {
-        EXPECT_EQ(r, chain_files::piece_header());
-        if (!inside) t.contours.emplace_back();
-        inside = !inside;
-      } else {
-        EXPECT_TRUE(inside);
-        EXPECT_EQ(r.kind, -1003);
-        EXPECT_EQ(r.attribute, 1);
-        if (inside) t.contours.back().push_back(r);
-      }
-    }
-    services::close_unit(unit);
-    return t;
-  }
+  Treated treated() const { return read_treated(tmp("tslcon.inf")); }
 
   std::vector<XyzRecord> xyz(const char* name) const {
     std::vector<XyzRecord> records;
@@ -174,24 +166,10 @@ class LevelcornersRun : public testing::Test {
     return zs;
   }
 
-  // The count of the console's closing line " nn <count>".
-  static int corners_shown(const std::string& console) {
-    const std::size_t at = console.rfind("\nnn ");
-    if (at == std::string::npos) return -1;
-    return std::stoi(console.substr(at + 4));
-  }
-
   test_support::WorkZone zone_;
   example_job::ZonePaths paths_;
   example_job::JobSettings job_{.tool = 3, .radius = 0.2f, .spacing = 1.0f, .gap = 0.01f, .dz = 3.0f,
                                 .operation = 601, .safe_z = 30.0f};
-
- private:
-  void open_direct(const char* name, int length) const {
-    services::open_unit({.unit = unit, .name = tmp(name), .disposition = services::Disposition::unknown,
-                         .form = services::Form::unformatted, .access = services::Access::direct,
-                         .record_length = length});
-  }
 };
 
 // A square of side 20 from (5, 5), each corner cut 0.5 from it.
@@ -399,6 +377,48 @@ TEST_F(LevelcornersRun, BrokenInputRecordIsARunTimeError) {
     EXPECT_TRUE(marker_kept());
     EXPECT_NE(r.console.find("Run-time error: read"), std::string::npos) << r.console;
     EXPECT_NE(r.console.find(c.file), std::string::npos) << r.console;
+  }
+}
+
+// The example of the README: the built examplejob makes its work zone and
+// the chain runs on it up to levelcorners, whose model section inputs the
+// example job writes as the application would.
+TEST(ExampleJob, ChainRunsThroughTheCornerTreatment) {
+  test_support::WorkZone zone;
+  const example_job::ZonePaths paths(zone.root());
+  const auto made = test_support::run_program_in(zone, "tools/examplejob/examplejob", {zone.root()});
+  ASSERT_EQ(made.status, 0) << made.console;
+  EXPECT_EQ(made.console, example_job::environment_lines(paths));
+  std::string console;
+  for (const char* program : {"levelslice", "leveltrace", "levelorder", "levelcorners"}) {
+    const auto r = test_support::run_program_in(zone, std::string("programs/") + program + "/" + program);
+    ASSERT_EQ(r.status, 0) << program << "\n" << r.console;
+    EXPECT_FALSE(file_exists(paths.tmp + "/erreur.tmp")) << program;
+    console = r.console;
+  }
+  EXPECT_EQ(console.find("Undefined path"), std::string::npos) << console;
+  EXPECT_GE(corners_shown(console), 0) << console;
+
+  // Every piece comes back treated at its level, on the circle in which
+  // the level cuts the sphere of the ball's centres (radius 35 about the
+  // hemisphere's centre); the traced contours keep within 0.075 of it
+  // where the sphere meets the plate.
+  const auto input = chain_files::read_contour_path(paths.tmp + "/tslcon.sup");
+  ASSERT_TRUE(input.has_value());
+  ASSERT_FALSE(input->pieces.empty());
+  const Treated t = read_treated(paths.tmp + "/tslcon.inf");
+  ASSERT_TRUE(t.end.has_value());
+  EXPECT_EQ(*t.end, (PathRecord{99999, 99999, 99999, -1001, 1}));
+  ASSERT_EQ(t.contours.size(), input->pieces.size());
+  for (std::size_t k = 0; k < t.contours.size(); ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_FALSE(t.contours[k].empty());
+    const float z = input->pieces[k].front().z;
+    const double circle = std::sqrt(35.0 * 35.0 - double{z} * z);
+    for (const PathRecord& q : t.contours[k]) {
+      EXPECT_EQ(q.z, z);
+      EXPECT_NEAR(std::hypot(q.x - 50.0, q.y - 50.0), circle, 0.08) << q.x << ", " << q.y;
+    }
   }
 }
 

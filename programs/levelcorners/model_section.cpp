@@ -5,6 +5,7 @@
 
 #include "geometry/axis_system_doors.h"
 #include "geometry/parameter_file.h"
+#include "programs/levelcorners/model_files.h"
 #include "programs/levelcorners/model_section_store.h"
 #include "records/typed_file.h"
 #include "services/console.h"
@@ -111,7 +112,7 @@ void build_angles(ModelSection& model) {
 // to cut the corners to.
 float extra_offset() {
   std::string path;
-  services::resolve_name_f("$TMP/para.tmp", path, name_size);
+  services::resolve_name_f(extra_offset_file, path, name_size);
   const int unit = services::freeunit();
   if (services::try_open_unit({.unit = unit, .name = path, .disposition = services::Disposition::old_file}) !=
       services::IoStatus::ok)
@@ -275,9 +276,9 @@ void intzprep(float xmin, float ymin, float xmax, float ymax, float zlow) {
   model.tool = tool_values(parameters, extra_offset(), scale);
 
   model.tsl2_unit = detail::open_scratch("$TMP/tsl2.tmp", 12);
-  model.ftp1_unit = detail::open_scratch("$TMP/ftp1.tmp", 30);
-  model.ftp2_unit = detail::open_scratch("$TMP/ftp2.tmp", 12);
-  model.ftp3_unit = detail::open_scratch("$TMP/ftp3.tmp", 30);
+  model.ftp1_unit = detail::open_scratch(flat_header_file, flat_header_length);
+  model.ftp2_unit = detail::open_scratch(flat_run_file, flat_run_length);
+  model.ftp3_unit = detail::open_scratch("$TMP/ftp3.tmp", flat_header_length);
   model.tec_unit = detail::open_scratch("$TMP/tec.tmp", 48);
   model.bil_unit = detail::open_scratch("$TMP/bil.tmp", 20);
 

@@ -4,15 +4,17 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "geometry/axis_test_support.h"
 #include "programs/levelcorners/model_section_test_support.h"
+#include "tests/support/record_bytes.h"
 
 namespace levelcorners {
 namespace {
 
 using testing::CurveEntity;
-using testing::FlatFile;
 using testing::line_of;
 using testing::PatchFile;
 using testing::separator;
@@ -24,6 +26,11 @@ struct ModelPreparation : testing::ModelJob {
   void prepare() { intzprep(0.0f, 0.0f, 10.0f, 10.0f, 0.0f); }
   static const ModelSection& model() { return model_section(); }
 };
+
+std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 void expect_point(const Point3& p, const Point3& q) {
   EXPECT_EQ(p.x, q.x);
@@ -325,6 +332,20 @@ TEST_F(ModelPreparation, FlatContoursBeyondTheStreamStayInTheirFile) {
   EXPECT_EQ(flat_count(g[2] + 1), 2);
   expect_point(flat_entry(g[2] + 3), {7, 8, 9});
   EXPECT_EQ(flat_count(5), 1);  // still in memory
+}
+
+TEST_F(ModelPreparation, ModelFilesAreWrittenInTheLayoutsTheyAreReadIn) {
+  using test_support::bytes_of;
+  para(1.5f);
+  flats({{1, 2, 3, 4, 5, 6, {{{7, 8, 9}}}}});
+  EXPECT_EQ(file_bytes(tmp("para.tmp")), " 0.25 1.5\r\n");
+  std::string header;
+  for (const float v : {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f}) header += bytes_of(v);
+  EXPECT_EQ(file_bytes(tmp("ftp1.tmp")),
+            bytes_of(std::int32_t{2}) + std::string(26, '\0') + header + bytes_of(std::int32_t{1}) + std::string(2, '\0'));
+  EXPECT_EQ(file_bytes(tmp("ftp2.tmp")),
+            bytes_of(std::int32_t{4}) + std::string(8, '\0') + bytes_of(std::int32_t{1}) + std::string(8, '\0') +
+                bytes_of(7.0f) + bytes_of(8.0f) + bytes_of(9.0f) + bytes_of(std::int32_t{0}) + std::string(8, '\0'));
 }
 
 // ---- a model away from the window ----

@@ -16,6 +16,7 @@
 #include "geometry/parameter_test_support.h"
 #include "geometry/part_model.h"
 #include "geometry/part_subfiles.h"
+#include "programs/levelcorners/model_files.h"
 #include "programs/levelcorners/model_section.h"
 #include "records/typed_file.h"
 #include "services/file_units.h"
@@ -32,11 +33,6 @@ struct PatchFile {
   std::int32_t nu, nv, first;
   float xmin, xmax, ymin, ymax, zmin = 0, zmax = 1;
   std::int32_t extra = 0;
-};
-
-struct FlatFile {
-  float xmin, xmax, ymin, ymax, zmin = 0, zmax = 1;
-  std::vector<std::vector<Point3>> runs;
 };
 
 struct CurveEntity {
@@ -87,11 +83,7 @@ class ModelJob : public ::testing::Test {
   }
   std::string tmp(const char* name) const { return guard.temporary_path(name); }
 
-  void para(float b) const {
-    const int unit = open(tmp("para.tmp").c_str(), services::Form::formatted, services::Access::sequential, 0);
-    services::write_list(unit, {0.25f, b});
-    services::close_unit(unit);
-  }
+  static void para(float b) { write_extra_offset(0.25f, b); }
 
   void patches(const std::vector<PatchFile>& headers, int points) const {
     int unit = open(tmp("tsl1.tmp").c_str(), services::Form::unformatted, services::Access::sequential, 0);
@@ -109,26 +101,8 @@ class ModelJob : public ::testing::Test {
   }
 
   // The headers and runs of the flat contours; returns each one's g.
-  std::vector<int> flats(const std::vector<FlatFile>& contours) const {
-    const int headers = open(tmp("ftp1.tmp").c_str(), services::Form::unformatted, services::Access::direct, 30);
-    const int runs = open(tmp("ftp2.tmp").c_str(), services::Form::unformatted, services::Access::direct, 12);
-    std::vector<int> starts;
-    int record = 1;
-    for (std::size_t k = 0; k < contours.size(); ++k) {
-      const FlatFile& c = contours[k];
-      starts.push_back(record);
-      services::write_direct(headers, static_cast<int>(k) + 2, {c.xmin, c.xmax, c.ymin, c.ymax, c.zmin, c.zmax, record});
-      for (const auto& run : c.runs) {
-        services::write_direct(runs, ++record, {static_cast<std::int32_t>(run.size())});
-        for (const Point3& p : run) services::write_direct(runs, ++record, {p.x, p.y, p.z});
-      }
-      services::write_direct(runs, ++record, {std::int32_t{0}});
-    }
-    services::write_direct(headers, 1, {static_cast<std::int32_t>(contours.size()) + 1});
-    services::write_direct(runs, 1, {record});
-    services::close_unit(headers);
-    services::close_unit(runs);
-    return starts;
+  static std::vector<std::int32_t> flats(const std::vector<FlatContour>& contours) {
+    return write_flat_contours(contours);
   }
 
   static void part(const std::vector<CurveEntity>& entities) {

@@ -25,13 +25,15 @@ std::string file_bytes(const std::string& path) {
 
 bool file_exists(const std::string& path) { return std::filesystem::exists(path); }
 
-ProgramRun run_program_in(const WorkZone& zone, const std::string& binary) {
+ProgramRun run_program_in(const WorkZone& zone, const std::string& binary, const std::vector<std::string>& arguments) {
   const char* build = std::getenv("ZL_BINARY_DIR");
   const std::string program = std::string(build != nullptr ? build : ".") + "/" + binary;
   const std::string out = zone.root() + "/console.out";
   // Single quotes keep the paths as they are; the scratch paths hold none.
+  std::string quoted;
+  for (const std::string& a : arguments) quoted += " '" + a + "'";
   const std::string command = "env -i PATH=/usr/bin:/bin TSLTMPDIR='" + zone.tmp() + "' TSLHOME='" + zone.root() +
-                              "/home' TSLZONE='" + zone.root() + "/zone' '" + program + "' </dev/null >'" + out +
+                              "/home' TSLZONE='" + zone.root() + "/zone' '" + program + "'" + quoted + " </dev/null >'" + out +
                               "' 2>&1";
   const int status = std::system(command.c_str());
   ProgramRun run;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "services/test_scratch_dir.h"
 
@@ -27,8 +28,10 @@ struct ProgramRun {
 };
 
 // The program's binary under the build tree (ZL_BINARY_DIR), e.g.
-// "programs/leveltrace/leveltrace".
-ProgramRun run_program_in(const WorkZone& zone, const std::string& binary);
+// "programs/leveltrace/leveltrace"; the programs of the chain take no
+// arguments, a tool may.
+ProgramRun run_program_in(const WorkZone& zone, const std::string& binary,
+                          const std::vector<std::string>& arguments = {});
 
 // A program stop after a failure, checked with the test's expectations:
 // exit status 1, the message followed by the stop line on the console, the

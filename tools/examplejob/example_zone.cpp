@@ -13,6 +13,7 @@
 #include "services/sequential_open.h"
 #include "services/temp_directory.h"
 #include "tools/examplejob/example_facets.h"
+#include "tools/examplejob/example_model_section.h"
 
 namespace example_job {
 namespace {
@@ -45,15 +46,17 @@ void write_file(const std::string& path, std::string_view bytes) { std::ofstream
 
 }  // namespace
 
-ZonePaths::ZonePaths(const std::string& r) : root(r), home(r + "/home"), zone(r + "/zone"), tmp(r + "/tmp") {}
+ZonePaths::ZonePaths(const std::string& r)
+    : root(r), home(r + "/home"), cfg(home + "/cfg"), zone(r + "/zone"), tmp(r + "/tmp") {}
 
 void write_installation(const ZonePaths& paths) {
   const std::string texts = paths.home + "/texts";
   std::filesystem::create_directories(paths.home + "/config");
+  std::filesystem::create_directories(paths.cfg);
   std::filesystem::create_directories(texts);
   write_file(paths.home + "/config/environ.cfg",
-             "[var]\r\nTSLLANG = " + std::string(language) + "\r\nTSLUNITS = mm\r\n[path]\r\nENV = " + paths.home + "/config\r\nTXT = " +
-                 texts + "\r\n");
+             "[var]\r\nTSLLANG = " + std::string(language) + "\r\nTSLUNITS = mm\r\n[path]\r\nENV = " + paths.home +
+                 "/config\r\nTXT = " + texts + "\r\nCFG = " + paths.cfg + "\r\n");
   write_text_file(texts + "/textg." + language, console_text);
   write_text_file(texts + "/texte." + language, label_text);
 }
@@ -89,16 +92,20 @@ void write_profiles(const ZonePaths& paths, const test_support::CentreHeight& pa
   test_support::write_section_profile_file(paths.tmp + "/usi.y", test_support::sample_sections(part, grid, 1));
 }
 
+// The hemisphere at the middle of the 100 x 100 plate.
+constexpr double centre_x = 50.0, centre_y = 50.0, sphere_radius = 30.0, plate_z = 0.0;
+
 bool write_example_zone(const ZonePaths& paths, const JobSettings& job) {
   for (const std::string& dir : {paths.home, paths.zone, paths.tmp}) std::filesystem::create_directories(dir);
   use_zone_environment(paths);
   write_installation(paths);
   write_job_parameters(paths, job);
   write_safe_z_file(paths, job.tool, job.safe_z);
-  const auto part = test_support::hemisphere_on_plane(50.0, 50.0, 30.0, 0.0, {job.radius, 0.0});
+  const auto part = test_support::hemisphere_on_plane(centre_x, centre_y, sphere_radius, plate_z, {job.radius, 0.0});
   write_profiles(paths, part, 100.0, job.spacing, job.spacing);
-  std::vector<FacetGroup> facets = hemisphere_facets(50.0, 50.0, 30.0, 0.0);
-  facets.push_back({flat_facet(0.0f, 100.0f, 0.0f, 100.0f, 0.0f)});
+  write_model_section(hemisphere_centre_contours(centre_x, centre_y, sphere_radius, plate_z, job.radius));
+  std::vector<FacetGroup> facets = hemisphere_facets(centre_x, centre_y, sphere_radius, plate_z);
+  facets.push_back({flat_facet(0.0f, 100.0f, 0.0f, 100.0f, static_cast<float>(plate_z))});
   return write_facet_base(facets);
 }
 

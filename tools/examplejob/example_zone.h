@@ -1,8 +1,9 @@
 // A complete scratch work zone for a Z-level job on an analytic part, as
 // the application outside the chain would leave it: the installation home
 // with its environ.cfg and message texts, the work zone with the tool's
-// safe Z file, and the temporary directory with the job parameter file and
-// the two section profile files.
+// safe Z file and the facet base, and the temporary directory with the job
+// parameter file, the two section profile files and the model section
+// inputs of levelcorners.
 #pragma once
 
 #include <string>
@@ -11,11 +12,12 @@
 
 namespace example_job {
 
-// Directories under one root: home (TSLHOME, with config/environ.cfg and
-// the texts), zone (TSLZONE) and tmp (TSLTMPDIR).
+// Directories under one root: home (TSLHOME, with config/environ.cfg, the
+// texts and cfg, the directory of the path list CFG), zone (TSLZONE) and
+// tmp (TSLTMPDIR).
 struct ZonePaths {
   explicit ZonePaths(const std::string& root);
-  std::string root, home, zone, tmp;
+  std::string root, home, cfg, zone, tmp;
 };
 
 // The job parameters the chain's first stages read.
@@ -35,8 +37,9 @@ struct JobSettings {
 
 inline constexpr const char* language = "en";  // TSLLANG
 
-// The home: config/environ.cfg (TSLLANG, the path lists ENV and TXT) and the
-// text files texte and textg of the language.
+// The home: config/environ.cfg (TSLLANG, the path lists ENV, TXT and CFG),
+// the text files texte and textg of the language and the empty directory of
+// CFG.
 void write_installation(const ZonePaths& paths);
 // "$TMP/outil.par" with the settings, every other parameter 0.
 void write_job_parameters(const ZonePaths& paths, const JobSettings& job);
@@ -49,8 +52,9 @@ void write_profiles(const ZonePaths& paths, const test_support::CentreHeight& pa
 
 // Everything for the hemisphere example: a hemisphere of radius 30 at the
 // middle of a 100 x 100 plate (z 0), a ball tool of the settings' radius,
-// and the facet base of the part. False when the facet base could not be
-// written.
+// the facet base of the part, and the tool-centre surface of the
+// hemisphere as flat contours with no extra offset. False when the facet
+// base could not be written.
 bool write_example_zone(const ZonePaths& paths, const JobSettings& job);
 
 // Points this process at the zone (TSLHOME, TSLZONE, TSLTMPDIR), as the
