@@ -113,7 +113,7 @@ Records orient_chains(const ChainTables& t, const PassSettings& s, const ToolPro
 
 JoinResult join_chains(ChainTables t, const PassSettings& s, int pass, bool merge_allowed) {
   std::vector<Chain>& chains = t.chains;
-  const float reach = std::min(stored(ext{static_cast<float>(pass)} * s.d), stored(2.0 * s.d));
+  const float reach = std::min(stored(ext{static_cast<float>(pass)} * s.d), stored(ext{2.0f} * s.d));
   JoinResult result;
   for (std::size_t i = 0; i < chains.size(); ++i) {
     if (chains[i].mark != 0) continue;

@@ -76,7 +76,9 @@ std::vector<ChainEntry> read_table() {
   if (err != 0) stop_missing("tslcon.tab");
   std::vector<chain_files::ContourEntry> lines;
   chain_files::ContourEntry line;
-  while (chain_files::read_contour_entry(unit, line) == services::IoStatus::ok) lines.push_back(line);
+  // The direction column is not read: whatever stands there is skipped.
+  while (services::try_read_list(unit, {line.first, line.last, line.level}) == services::IoStatus::ok)
+    lines.push_back(line);
   services::close_unit(unit);
   std::vector<ChainEntry> entries = chain_entries(lines);
   if (entries.size() > entry_capacity) stop_with("Number of contours > 20000 in tslcon.tab");

@@ -29,6 +29,9 @@ constexpr int iteration_cap = 100000;
 
 enum class Link { retract, direct, over_obstacle };
 
+// The sampling step of a link's profile: a fifth of its length, at most 1.
+float profile_step(float b) { return std::min(stored(ext{0.2f} * b), 1.0f); }
+
 struct Nearest {
   int index = -1;
   float distance = 0.0f;
@@ -52,7 +55,7 @@ class FinalPass {
   FinalPass(ChainTables& t, const PassSettings& s, const ToolProbe& probe, ToolPosition& current)
       : t_(t), s_(s), probe_(probe), cur_(current) {
     near_ = near_distance(s.d);
-    short_link_ = std::min(stored(2.0 * near_), 2.0f);
+    short_link_ = std::min(stored(ext{2.0f} * near_), 2.0f);
     tool_reach_ = std::max(s.tip_radius, s.outer_radius);
     clear_ = s.safe_z;
   }
@@ -87,8 +90,7 @@ class FinalPass {
   // The obstacle between the tool and point e decides whether the link
   // stays at cutting height.
   void obstacle_test(std::size_t e, float b, Link& link) {
-    const float step = std::min(stored(0.2 * b), 1.0f);
-    zmax_ = probe_.obstacle(cur_.x, cur_.y, t_.x[e], t_.y[e], s_.safe_z, s_.allowance, step);
+    zmax_ = probe_.obstacle(cur_.x, cur_.y, t_.x[e], t_.y[e], s_.safe_z, s_.allowance, profile_step(b));
     const float h = std::max(previous_z_, t_.z[e]);
     if (ext{h} + s_.clearance >= zmax_) link = h < zmax_ ? Link::over_obstacle : Link::direct;
   }
@@ -152,15 +154,14 @@ class FinalPass {
       return;
     }
     if (!first_chain_) {
-      clear_ = b < far_link
-                   ? probe_.obstacle(cur_.x, cur_.y, ex, ey, s_.safe_z, s_.clearance, std::min(stored(0.2 * b), 1.0f))
-                   : s_.safe_z;
+      clear_ = b < far_link ? probe_.obstacle(cur_.x, cur_.y, ex, ey, s_.safe_z, s_.clearance, profile_step(b))
+                            : s_.safe_z;
     }
-    clear_ = std::max(clear_, stored(ext{ez} + 2.0 * s_.clearance));
+    clear_ = std::max(clear_, stored(ext{ez} + ext{2.0f} * s_.clearance));
     float za = no_z;
     const bool found = probe_.contact(ex, ey, s_.clearance, za);
     if (s_.safe_z > za && ext{ez} + 1.0f > za) za = stored(ext{ez} + 1.2f);
-    if (s_.safe_z <= za) za = stored(ext{ez} + 2.0 * s_.clearance);
+    if (s_.safe_z <= za) za = stored(ext{ez} + ext{2.0f} * s_.clearance);
     if (clear_ < za || !found) za = stored(ext{clear_} - 0.2f);
     if (!first_chain_) out_.push_back({cur_.x, cur_.y, clear_, clearance});
     out_.push_back({ex, ey, clear_, clearance});
@@ -176,8 +177,8 @@ class FinalPass {
     float best = initial_best;
     for (std::size_t i = 0; i < chains.size(); ++i) {
       if (chains[i].mark != 0) continue;
+      // A chain with no point inside the search box counts at its size.
       const Nearest n = nearest_point(t_, chains[i], ex, ey, chain_search);
-      if (n.index < 0) continue;
       best = std::min(best, n.distance);
       if (best == n.distance) candidate = i;
     }

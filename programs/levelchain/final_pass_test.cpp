@@ -126,6 +126,37 @@ TEST(FinalPass, LinksByDistanceAndObstacle) {
   }
 }
 
+// The profile step of a link is a fifth of its length with the 32-bit
+// constant 0.2: at b = 2.50000191 that gives 0.500000417, where a double
+// 0.2 gives 0.500000358.
+TEST(FinalPass, TheProfileStepIsAFifthOfTheLinkIn32Bits) {
+  const float next_x = 5.50000191f;
+  const float b = next_x - 3.0f;
+  const float step = static_cast<float>(double{0.2f} * b);
+  ASSERT_NE(step, static_cast<float>(0.2 * b));
+  std::vector<float> steps;
+  ToolProbe probe = flat_probe(3.0f);
+  probe.obstacle = [&steps](float, float, float, float, float, float, float s) {
+    steps.push_back(s);
+    return 3.0f;
+  };
+  ToolPosition current;
+  final_pass(tables({along_x(0, 0, 4), along_x(next_x, 0, 4)}), settings(), probe, current);
+  // The obstacle test, then the clearance height of the retract.
+  EXPECT_EQ(steps, (std::vector<float>{step, step}));
+}
+
+// A chain none of whose points lies within 1e7 (in x and in y) of the
+// entry point still counts, at 1e7, so the later of two such chains is
+// taken next.
+TEST(FinalPass, ChainsOutOfTheSearchBoxCountAtItsSize) {
+  const auto t = tables({along_x(0, 0, 4), along_x(0, 2e7f, 4), along_x(0, 3e7f, 4)});
+  std::vector<float> order;
+  for (const auto& p : cut_points(run(t)))
+    if (order.empty() || order.back() != p[1]) order.push_back(p[1]);
+  EXPECT_EQ(order, (std::vector<float>{0, 3e7f, 2e7f}));
+}
+
 TEST(FinalPass, FarLevelsAreTakenOnlyWhenTheirNeighbourIsDone) {
   const struct {
     int level;

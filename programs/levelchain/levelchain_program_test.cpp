@@ -280,6 +280,18 @@ TEST_F(LevelchainRun, ATableWithoutUsableLinesGivesTheClearanceLineAlone) {
       << r.console;
 }
 
+// Only the first three values of a table line are read: a line without
+// its direction column, or with something else there, still gives its
+// contour.
+TEST_F(LevelchainRun, TheDirectionColumnOfTheTableIsNotRead) {
+  write_plate_base();
+  write_contours({{5, along_x(0, 0)}, {5, along_x(0, 20)}});
+  std::ofstream(tmp("tslcon.tab"), std::ios::binary) << " 2 5 5\r\n 6 9 5 x\r\n";
+  const auto r = run();
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_EQ(cuts_of(path()).size(), 2u);
+}
+
 // More chains than the tables of a cycle take: the first cycle cuts 4999
 // of them, the second the last one, and its lines follow the first
 // cycle's in the finished path.

@@ -37,7 +37,7 @@ float zwdist(float x1, float y1, float z1, float x2, float y2, float z2, float w
   const ext dz = ext{z1} - z2;
   const ext dy = ext{y1} - y2;
   const ext dx = ext{x1} - x2;
-  return stored(std::sqrt(ext{w} * dz * dz + dy * dy + dx * dx));
+  return stored(std::sqrt(ext{w} * (dz * dz) + dy * dy + dx * dx));
 }
 
 std::vector<PathRecord> order_contours(const OrderingInput& input, const PointReader& read) {

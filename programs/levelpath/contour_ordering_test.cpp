@@ -50,6 +50,13 @@ TEST(Zwdist, WeighsTheHeightDifference) {
   EXPECT_EQ(zwdist(0, 0, 1, 0, 0, 0, level_weight), std::sqrt(1e7f));
 }
 
+// The weight multiplies the square of the height difference, as in the
+// extended evaluation; multiplying the difference by the weight first
+// rounds differently in double here (976883.875).
+TEST(Zwdist, TheWeightMultipliesTheSquare) {
+  EXPECT_EQ(zwdist(-4.71307373f, 0, -307.931824f, 0, 0, 0.985991597f, level_weight), 976883.938f);
+}
+
 TEST(OrderContours, FirstPickIsTheNearestLevelThenTheNearestEndInPlan) {
   Points p;
   // Level 1 at z 10 (two contours), level 2 at z 0.
