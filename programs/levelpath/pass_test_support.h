@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,13 @@
 #include "services/file_units.h"
 #include "services/format_engine.h"
 #include "services/progress_bar.h"
+
+namespace chain_files {
+// Records shown by their fields when a check fails.
+inline void PrintTo(const PathRecord& r, std::ostream* out) {
+  *out << "{" << r.x << ", " << r.y << ", " << r.z << ", " << r.kind << ", " << r.attribute << "}";
+}
+}  // namespace chain_files
 
 namespace levelpath::testing {
 

@@ -99,13 +99,13 @@ class PieceWriter {
     if (may_stop) tails.emplace(t_, f, l);
     for (int k = f; k <= l; ++k) {
       if (t_.attr[k] != 1 && steep) sample(f, l, k, h);
+      // Any shallow point, whether or not it ends a piece, keeps the chain
+      // from going back to its first point at the end.
       if (t_.attr[k] == 0) {
-        if (w != 0) {
-          separator(w);
-          w = 0;
-          split = true;
-          reach_ = far_reach;
-        }
+        if (w != 0) separator(w);
+        w = 0;
+        split = true;
+        reach_ = far_reach;
         continue;
       }
       if (w == 0) separator(k);
@@ -186,6 +186,8 @@ void fill_gaps(PassTables& t, const PathSettings& s, const PassConstants& c) {
   for (int ch = 1; ch <= t.nch; ++ch) {
     const int f = t.first[ch];
     const int l = t.last[ch];
+    // A chain of one point (only the last chain of a file can be one) has
+    // no second point whose attribute its first could take.
     if (l <= f) continue;
     const bool closed = closing_distance(t, ch) <= c.closing_tolerance;
     float g = 0.0f;

@@ -135,6 +135,17 @@ TEST_F(SteepPass, AClosedSteepChainEndsOnItsFirstPoint) {
   EXPECT_EQ(run(chain(p, 5)), expected);
 }
 
+// Only a chain without any shallow point goes back to its first point: a
+// closed chain whose steep part starts later ends on its last point, also
+// when no shallow point has ended a piece before.
+TEST_F(SteepPass, AClosedChainWithAShallowStartDoesNotEndOnItsFirstPoint) {
+  settings_.gap_length = 3.0f;
+  std::vector<Point> p = square();
+  p.push_back(p.front());
+  for (std::size_t k = 0; k < 5; ++k) p[k].attribute = 0;  // a run of 4, too long to fill
+  EXPECT_EQ(run(chain(p, 5)), piece(std::vector<Point>(p.begin() + 5, p.end()), 5));
+}
+
 TEST_F(SteepPass, AClosedChainThatOverlapsItsStartStopsNearIt) {
   // Round the square and on past the start: the first point that lies
   // within d of the start, nearer than the last point, with the rest
