@@ -276,6 +276,16 @@ TEST_F(LevelorderRun, BossWithSharpCornersIsOneClosedPieceALevelWithEveryWall) {
 TEST_F(LevelorderRun, SidesCutByOneSectionAreLeftOutAndThePieceClosesOnlyWithinReach) {
   ASSERT_NO_FATAL_FAILURE(slice_and_trace(test_support::box_on_plane({10.4, 13, 13.2, 15.2, 22}, 1, {0.5, 0}),
                                           {0.0, 2.0, 26, 0.0, 0.5, 101}, 2.0f));
+  // Traced again with the debug marker, the elimination reports its count
+  // list by list: at each of the 8 levels the lone crossing of list 3 and
+  // that of list 4.
+  std::ofstream(tmp("dbug.dat")) << "x";
+  const auto traced = run("leveltrace");
+  ASSERT_EQ(traced.status, 0);
+  std::filesystem::remove(tmp("dbug.dat"));
+  int lone = 0;
+  for (std::size_t at = 0; (at = traced.console.find("points elimines:  1 1", at)) != std::string::npos; ++at) ++lone;
+  EXPECT_EQ(lone, 16);
   const auto r = run();
   ASSERT_EQ(r.status, 0) << r.console;
 
