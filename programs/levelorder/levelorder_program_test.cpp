@@ -15,12 +15,14 @@
 
 #include "programs/chain_files/contour_points.h"
 #include "programs/chain_files/contour_table.h"
+#include "programs/chain_files/crossing_file.h"
 #include "programs/chain_files/level_chain_file.h"
 #include "programs/chain_files/level_file.h"
 #include "programs/chain_files/path_record.h"
 #include "programs/chain_files/start_point.h"
 #include "programs/chain_files/step_file.h"
 #include "programs/chain_files/window_file.h"
+#include "programs/chain_files/xyz_file.h"
 #include "services/file_units.h"
 #include "tests/support/program_run.h"
 #include "tests/support/section_profiles.h"
@@ -85,6 +87,15 @@ class LevelorderRun : public testing::Test {
     ASSERT_TRUE(chain_files::write_step_file(tmp("opt01"), 1.0f));
   }
   static float level_z(int i) { return static_cast<float>(100 - 10 * i); }
+  // levelslice and leveltrace on the section profiles of the part, at the
+  // given section spacing.
+  void slice_and_trace(const test_support::CentreHeight& part, const test_support::SectionGrid& grid, float spacing) {
+    test_support::write_section_profile_file(tmp("usi.x"), test_support::sample_sections(part, grid, 0));
+    test_support::write_section_profile_file(tmp("usi.y"), test_support::sample_sections(part, grid, 1));
+    job_.spacing = spacing;
+    example_job::write_job_parameters(paths_, job_);
+    for (const char* program : {"levelslice", "leveltrace"}) ASSERT_EQ(run(program).status, 0) << program;
+  }
 
   chain_files::ContourPath path() const {
     const auto p = chain_files::read_contour_path(tmp("tslcon.sup"));
@@ -114,12 +125,7 @@ std::vector<std::pair<float, float>> xy_of(const std::vector<PathRecord>& piece)
 TEST_F(LevelorderRun, HemisphereAfterSlicingAndTracing) {
   const double cx = 25, cy = 25, r = 18, plane = 2, tool = 4;
   const test_support::SectionGrid grid{0.0, 1.0, 51, 0.0, 0.5, 101};
-  const auto part = test_support::hemisphere_on_plane(cx, cy, r, plane, {tool, 0});
-  test_support::write_section_profile_file(tmp("usi.x"), test_support::sample_sections(part, grid, 0));
-  test_support::write_section_profile_file(tmp("usi.y"), test_support::sample_sections(part, grid, 1));
-  job_.spacing = 1.0f;
-  example_job::write_job_parameters(paths_, job_);
-  for (const char* program : {"levelslice", "leveltrace"}) ASSERT_EQ(run(program).status, 0) << program;
+  ASSERT_NO_FATAL_FAILURE(slice_and_trace(test_support::hemisphere_on_plane(cx, cy, r, plane, {tool, 0}), grid, 1.0f));
 
   const auto r1 = run();
   EXPECT_EQ(r1.status, 0) << r1.console;
@@ -205,6 +211,132 @@ TEST_F(LevelorderRun, HemisphereAfterSlicingAndTracing) {
     }
   }
   EXPECT_TRUE(file_exists(tmp("niv" + std::to_string(levels->back().index) + ".tmp")));
+}
+
+// The Z of each level index of the level file.
+std::map<float, std::int32_t> level_index_by_z(const std::string& path) {
+  std::map<float, std::int32_t> index;
+  const auto levels = chain_files::read_level_file(path);
+  EXPECT_TRUE(levels.has_value());
+  if (levels)
+    for (const auto& l : *levels) index[l.z] = l.index;
+  return index;
+}
+
+bool holds_point(const std::vector<PathRecord>& piece, float x, float y) {
+  return std::any_of(piece.begin(), piece.end(), [&](const PathRecord& q) { return q.x == x && q.y == y; });
+}
+
+// A boss whose corners are sharper than the section spacing: the tracing
+// gives its four walls as four open contours a level. The end of each wall
+// lies within the closing distance of the start of the next, so the four
+// join into one chain, closed: one piece a level that holds every wall.
+TEST_F(LevelorderRun, BossWithSharpCornersIsOneClosedPieceALevelWithEveryWall) {
+  ASSERT_NO_FATAL_FAILURE(slice_and_trace(test_support::box_on_plane({10.61, 12.61, 38.39, 30.39, 22}, 1, {0.25, 0}),
+                                          {0.0, 1.0, 51, 0.0, 0.25, 201}, 1.0f));
+  const auto r = run();
+  ASSERT_EQ(r.status, 0) << r.console;
+
+  // The walls of each level: the reduced contours of two points or more.
+  const auto table = chain_files::read_contour_table(tmp("tsdcon.tab"));
+  const auto points = chain_files::read_contour_points(tmp("tsdcon.res"));
+  ASSERT_TRUE(table && points);
+  std::map<std::int32_t, std::vector<StoredPoint>> wall_ends;
+  for (const auto& e : *table)
+    if (e.last - e.first >= 1)
+      for (const std::int32_t k : {e.first, e.last}) wall_ends[e.level].push_back(points->points[static_cast<std::size_t>(k - 2)]);
+
+  const auto index = level_index_by_z(tmp("level.tov"));
+  const chain_files::ContourPath p = path();
+  ASSERT_EQ(p.pieces.size(), wall_ends.size());
+  ASSERT_GE(p.pieces.size(), 6u);
+  for (const auto& piece : p.pieces) {
+    const std::int32_t level = index.at(piece.front().z);
+    SCOPED_TRACE(level);
+    ASSERT_EQ(wall_ends[level].size(), 8u);
+    // Two points a wall, the first point again at the end.
+    ASSERT_EQ(piece.size(), 9u);
+    EXPECT_EQ(xy_of({piece.front()}), xy_of({piece.back()}));
+    for (const StoredPoint& end : wall_ends[level]) EXPECT_TRUE(holds_point(piece, end.x, end.y)) << end.x << ", " << end.y;
+    const auto chains = chain_files::read_level_chain_file(tmp("niv" + std::to_string(level) + ".tmp"));
+    ASSERT_TRUE(chains.has_value());
+    ASSERT_EQ(chains->chains.size(), 1u);
+    EXPECT_EQ(chains->chains[0].front(), chains->chains[0].back());
+  }
+}
+
+// A boss about one section spacing across (spacing 2): each of its sides is
+// cut by a single section, and a lone crossing with no neighbour of its own
+// family is dropped by the tracing as isolated, so the sides are never
+// traced. The ordering joins the two walls that remain at the end where they
+// lie within the closing distance (3 d, d capped at 1) and closes the chain
+// only when its first and last points lie that close too; else the piece
+// stays open, four points from one wall to the other, and one side of the
+// boss has no path.
+TEST_F(LevelorderRun, SidesCutByOneSectionAreLeftOutAndThePieceClosesOnlyWithinReach) {
+  ASSERT_NO_FATAL_FAILURE(slice_and_trace(test_support::box_on_plane({10.4, 13, 13.2, 15.2, 22}, 1, {0.5, 0}),
+                                          {0.0, 2.0, 26, 0.0, 0.5, 101}, 2.0f));
+  // Traced again with the debug marker, the elimination reports its count
+  // list by list: at each of the 8 levels the lone crossing of list 3 and
+  // that of list 4.
+  std::ofstream(tmp("dbug.dat")) << "x";
+  const auto traced = run("leveltrace");
+  ASSERT_EQ(traced.status, 0);
+  std::filesystem::remove(tmp("dbug.dat"));
+  int lone = 0;
+  for (std::size_t at = 0; (at = traced.console.find("points elimines:  1 1", at)) != std::string::npos; ++at) ++lone;
+  EXPECT_EQ(lone, 16);
+  const auto r = run();
+  ASSERT_EQ(r.status, 0) << r.console;
+
+  const auto x_file = chain_files::read_crossing_file(tmp("dz.x"));
+  const auto y_file = chain_files::read_crossing_file(tmp("dz.y"));
+  ASSERT_TRUE(x_file && y_file);
+  std::vector<chain_files::XyzRecord> left_over;
+  {
+    services::open_unit({70, tmp("residu.tmp"), services::Disposition::old_file, services::Form::unformatted});
+    chain_files::XyzRecord q;
+    while (chain_files::read_xyz(70, q) == services::IoStatus::ok) left_over.push_back(q);
+    services::close_unit(70);
+  }
+  const auto index = level_index_by_z(tmp("level.tov"));
+  const chain_files::ContourPath p = path();
+  ASSERT_EQ(p.pieces.size(), 8u);
+  int open = 0;
+  for (const auto& piece : p.pieces) {
+    const auto k = static_cast<std::size_t>(index.at(piece.front().z) - 1);
+    SCOPED_TRACE(piece.front().z);
+    // The sides: one crossing each, neither traced nor left over.
+    ASSERT_EQ(y_file->levels[k].size(), 2u);
+    for (const auto& side : y_file->levels[k]) {
+      EXPECT_FALSE(holds_point(piece, side.x, side.y));
+      EXPECT_FALSE(std::any_of(left_over.begin(), left_over.end(),
+                               [&](const chain_files::XyzRecord& q) { return q.x == side.x && q.y == side.y; }));
+    }
+    // The walls along x: two crossings each, one wall after the other.
+    const auto& walls = x_file->levels[k];
+    ASSERT_EQ(walls.size(), 4u);
+    ASSERT_GE(piece.size(), 4u);
+    const auto kind_of = [&](const PathRecord& q) {
+      for (const auto& c : walls)
+        if (c.x == q.x && c.y == q.y) return c.kind;
+      return 0;
+    };
+    EXPECT_NE(kind_of(piece[0]), 0);
+    EXPECT_EQ(kind_of(piece[1]), kind_of(piece[0]));
+    EXPECT_EQ(kind_of(piece[2]), 3 - kind_of(piece[0]));
+    EXPECT_EQ(kind_of(piece[3]), kind_of(piece[2]));
+    const double gap = std::hypot(double{piece[3].x} - piece[0].x, double{piece[3].y} - piece[0].y);
+    if (gap < 3.0) {
+      ASSERT_EQ(piece.size(), 5u);
+      EXPECT_EQ(xy_of({piece[4]}), xy_of({piece[0]}));
+    } else {
+      EXPECT_EQ(piece.size(), 4u);
+      ++open;
+    }
+  }
+  EXPECT_GT(open, 0);
+  EXPECT_LT(open, 8);
 }
 
 // Contours of one level, as open steep polylines far apart, so that every

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <fstream>
 #include <sys/wait.h>
 
@@ -14,9 +15,11 @@
 #include "programs/leveltrace/test_support/contour_results.h"
 #include "programs/leveltrace/test_support/crossing_job.h"
 #include "programs/leveltrace/level_tracing_run.h"
+#include "tests/support/expected_crossings.h"
 #include "tests/support/program_run.h"
 #include "services/file_units.h"
 #include "tests/support/record_bytes.h"
+#include "tests/support/section_profiles.h"
 
 namespace leveltrace {
 namespace {
@@ -254,6 +257,73 @@ TEST_F(LeveltraceRun, DebugMarkerWritesThePairFilesAndTheCounts) {
   for (std::size_t at = 0; (at = r.console.find("points elimines: ", at)) != std::string::npos; ++at) ++eliminated;
   EXPECT_EQ(eliminated, 8u);  // four lists, two levels
   EXPECT_NE(r.console.find("\nnombre de points non utilises: "), std::string::npos);
+}
+
+// The crossings that the slicing gives a part at each level, from its
+// section profiles at spacing 1 (points every 0.25 along a section).
+std::vector<LevelCrossings> sliced_levels(const ::test_support::CentreHeight& part, const std::vector<float>& zs) {
+  const ::test_support::SectionGrid grid{0.0, 1.0, 51, 0.0, 0.25, 201};
+  std::vector<LevelCrossings> levels;
+  std::int16_t last = 0;
+  for (const float z : zs) {
+    LevelCrossings level{z, {}, {}};
+    for (const std::int32_t direction : {0, 1}) {
+      const auto profile = ::test_support::sample_sections(part, grid, direction);
+      for (const auto& r : ::test_support::expected_crossings(profile, std::vector<float>{z}, {}, last))
+        if (!r.is_level_end()) (direction == 0 ? level.x_file : level.y_file).push_back({r.x, r.y, r.z, r.kind, r.attribute});
+    }
+    levels.push_back(std::move(level));
+  }
+  return levels;
+}
+
+// A boss whose corners are sharper than the section spacing: the last
+// crossing of one wall and the first of the next lie within the search
+// radius of each other (0.8 to 0.95 apart), but the trace of a wall
+// moves along its sections without crossing the other family, and only such
+// a crossing makes it go on along the other family. Every wall is traced
+// whole, as an open contour of its own; joining them is the ordering
+// stage's work.
+TEST_F(LeveltraceRun, WallsOfABossWithSharpCornersAreOpenContoursOfTheirOwn) {
+  const auto part = ::test_support::box_on_plane({10.61, 12.61, 38.39, 30.39, 22}, 1, {0.25, 0});
+  const auto levels = sliced_levels(part, {16.0f, 13.0f, 10.0f});
+  ASSERT_TRUE(write_crossing_job(zone.tmp(), 1.0f, levels));
+  ASSERT_EQ(run().status, 0);
+  const auto results = read_contour_results(zone.tmp());
+  ASSERT_TRUE(results.has_value());
+  ASSERT_EQ(results->levels.size(), levels.size());
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    SCOPED_TRACE(levels[i].z);
+    const auto contours = contours_of(results->levels[i].pieces);
+    ASSERT_EQ(contours.size(), 4u);
+    std::vector<ContourPoint> ends;
+    std::set<std::pair<bool, float>> walls;
+    for (const TracedContour& contour : contours) {
+      const auto line = joined(contour);
+      ASSERT_GE(line.size(), 2u);
+      // A wall of constant y is cut by the sections at constant x.
+      const bool along_x = line.front().y == line.back().y;
+      const auto& file = along_x ? levels[i].x_file : levels[i].y_file;
+      const float wall = along_x ? line.front().y : line.front().x;
+      std::size_t crossings = 0;
+      for (const CrossingRecord& c : file) crossings += (along_x ? c.y : c.x) == wall;
+      EXPECT_EQ(line.size(), crossings);
+      for (const ContourPoint& p : line) EXPECT_EQ(along_x ? p.y : p.x, wall);
+      walls.insert({along_x, wall});
+      ends.push_back(line.front());
+      ends.push_back(line.back());
+    }
+    EXPECT_EQ(walls.size(), 4u);
+    EXPECT_EQ(results->levels[i].pieces.size(), 8u);
+    // Each end has the end of the next wall within the search radius.
+    for (std::size_t a = 0; a < ends.size(); ++a) {
+      double nearest = 1.0e9;
+      for (std::size_t b = 0; b < ends.size(); ++b)
+        if (b / 2 != a / 2) nearest = std::min(nearest, std::hypot(double{ends[a].x} - ends[b].x, double{ends[a].y} - ends[b].y));
+      EXPECT_GT(nearest, 0.8);
+      EXPECT_LT(nearest, 0.95);
+    }
+  }
 }
 
 struct FailureCase {
