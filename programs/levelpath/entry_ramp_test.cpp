@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,19 @@ TEST_F(Planramp, ARampOfTooManyPointsIsPlannedSteeper) {
   EXPECT_GT(ramp.size(), 1250u);
   EXPECT_LT(ramp.size(), 1280u);
   EXPECT_NEAR(ramp.front().z, 10.0f, 1e-3);
+}
+
+// The walk is begun again over its used places only when no place is
+// left: here the place (5, 5) is left, in the box towards the chain's
+// second point, so the walk ends at (-2, 1) instead of going back.
+TEST_F(Planramp, AWalkWithAPlaceLeftIsNotBegunAgain) {
+  plate(20.0f);
+  const Chain diagonal{{0, 10}, {0, 10}};
+  run_ends({{-1, 0, 0}, {-2, 1, 0}, {5, 5, 0}});
+  EXPECT_EQ(planramp(diagonal.view(), request()), 1);
+  const float walked = static_cast<float>(1.0 + std::sqrt(2.0));
+  testing::expect_near_records(entry_records(read_xyz_file(entry_file_name)),
+                               {{-2, 1, 0.5f * walked}, {-1, 0, 0.5f}});
 }
 
 // A previous chain ending next to the start: the alternative entry, from
