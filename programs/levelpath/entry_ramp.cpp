@@ -217,7 +217,7 @@ int planramp(const geometry::PointsView& pts, const RampRequest& rq) {
                                                    .y = start.ay,
                                                    .reach = reach,
                                                    .flat_level = rq.zc,
-                                                   .flat_end = stored(ext{rq.zc} - 1.0),
+                                                   .flat_end = ext{rq.zc} - 1.0,
                                                    .section_top = rq.zc});
       ramp = walk_ramp(places, start, {rq.zc, rq.gap, t, length, rq.d, rq.clear});
       if (ramp.overflow) {
@@ -247,7 +247,7 @@ void planexit(float cx, float cy, float cz, float gap, float tana, float d, floa
   const float reach = stored(ext{gap} / s + 2.0 * ext{d});
   const float step_limit = stored(ext{exit_step} * d);
   std::vector<FreePlace> places = free_places(
-      {.x = cx, .y = cy, .reach = reach, .flat_level = cz, .flat_end = stored(ext{cz} - 1.0), .section_top = cz});
+      {.x = cx, .y = cy, .reach = reach, .flat_level = cz, .flat_end = ext{cz} - 1.0, .section_top = cz});
 
   std::vector<RampPoint> exit;
   float wx = cx, wy = cy;

@@ -197,6 +197,15 @@ TEST_F(Planexit, StaysAtTheLevelOverRunEnds) {
   testing::expect_near_records(read_xyz_file(exit_file_name), {{-1, 0, 5}, {-2, 0, 5}, {-3, 0, 5}, {-4, 0, 5}});
 }
 
+// The samples are read up to the first one a full unit below the height,
+// the difference taken unrounded: at 0.35 a sample at -0.65 (as stored,
+// a little above 0.35 - 1) does not end the reading yet.
+TEST_F(Planexit, FlatSamplesAreReadUpToOneUnitBelowUnrounded) {
+  flat_samples({{-100, 0, -0.65f}, {-1, 0, 0.35f}});
+  planexit(0, 0, 0.35f, 2.5f, 0.5f, 1.0f, 3.0f);
+  testing::expect_near_records(read_xyz_file(exit_file_name), {{-1, 0, 1.35f}});
+}
+
 TEST_F(Planexit, ClimbsAtLeastAtTheSmallestSlope) {
   flat_samples(row(2, 5.0f));
   planexit(0, 0, 5.0f, 2.5f, 0.01f, 1.0f, 3.0f);
