@@ -153,7 +153,7 @@ bool planalt(float cx, float cy, float cz, float ax, float ay, float zc, float r
                                                .y = centre.y,
                                                .reach = reach,
                                                .flat_level = level,
-                                               .flat_end = stored(ext{std::min(cz, zc)} - 1.0),
+                                               .flat_end = ext{std::min(cz, zc)} - 1.0,
                                                .section_top = level});
 
   // Walk at the one level until the target is within a step. Once the walk

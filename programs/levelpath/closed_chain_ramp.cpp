@@ -25,6 +25,7 @@ constexpr float degree = 0.01745f;  // the program's own factor, not pi / 180
 constexpr float angle_growth = 1.5f;
 constexpr int ramp_capacity = 5000;
 constexpr float no_best = 1e7f;
+constexpr double right_angle = 1.5707963267948966;  // in radians: where the tangent stops climbing
 
 struct RampPoint {
   float x, y, z;
@@ -63,9 +64,10 @@ int ramp_end_index(int dir, const geometry::PointsView& pts, int k1, int k2, flo
 
 // The ramp from E backwards along the chain, E first, until it has
 // climbed from zbot to ztop. Every time it fills its buffer the angle
-// grows by half; once the angle is at its limit a full buffer ends the
-// ramp at its last point, which then stands at ztop (the angle would
-// otherwise pass 90 degrees and the ramp fall instead of climb).
+// grows by half. Grown past a right angle the ramp would fall instead of
+// climb: the angle is then held at 89 degrees, and once it is there (or
+// above) a full buffer ends the ramp at its last point, which then stands
+// at ztop.
 std::vector<RampPoint> build_ramp(int dir, float a, const geometry::PointsView& pts, int k1, int k2, int ks, float ex,
                                   float ey, float ztop, float zbot) {
   const float top_angle = stored(ext{max_angle} * degree);
@@ -86,11 +88,15 @@ std::vector<RampPoint> build_ramp(int dir, float a, const geometry::PointsView& 
       if (static_cast<int>(ramp.size()) == ramp_capacity) break;
     }
     services::console_list({"kb > 5000 !"});
-    if (a >= top_angle) {
+    const float grown = stored(ext{angle_growth} * a);
+    if (grown < right_angle) {
+      a = grown;
+    } else if (a < top_angle) {
+      a = top_angle;
+    } else {
       ramp.back().z = ztop;
       return ramp;
     }
-    a = std::min(stored(ext{angle_growth} * a), top_angle);
   }
 }
 

@@ -150,12 +150,25 @@ TEST_F(Rampcont, AFullBufferRaisesTheAngleByHalfEachTime) {
   expect_climb(ramp, static_cast<float>(std::tan(double{a})), 0.0f, 10.0f);
 }
 
+// Raised by half, 60 degrees stays just below the vertical (the factor
+// 0.01745 keeps 90 of them under a right angle), and the ramp climbs there
+// within the buffer.
+TEST_F(Rampcont, TheAngleIsRaisedPast89WhileTheRampStillClimbs) {
+  const Chain c = circle(0.0001f, 100);
+  rampcont(1, 60.0f, c.view(), 1, c.last(), c.x[0], c.y[0], 10.0f, 0.0f);
+  const std::string console = console_.bytes();
+  EXPECT_EQ(console.find("kb > 5000 !"), console.rfind("kb > 5000 !"));
+  const XyzRecords ramp = entry_records(read_xyz_file(entry_file_name));
+  EXPECT_LT(ramp.size(), 1000u);
+  EXPECT_EQ(ramp.front().z, 10.0f);
+}
+
 // On a chain too small for the height even at 89 degrees the angle stops
 // there and the ramp ends at the top; it never passes 90 degrees, where it
 // would fall.
 TEST_F(Rampcont, TheRaisedAngleStopsAtItsLimit) {
   const Chain c = circle(0.0001f, 100);
-  rampcont(1, 60.0f, c.view(), 1, c.last(), c.x[0], c.y[0], 10.0f, 0.0f);
+  rampcont(1, 61.0f, c.view(), 1, c.last(), c.x[0], c.y[0], 10.0f, 0.0f);
   const XyzRecords ramp = entry_records(read_xyz_file(entry_file_name));
   ASSERT_EQ(ramp.size(), 5000u);
   EXPECT_EQ(ramp.front().z, 10.0f);

@@ -82,8 +82,8 @@ struct RampWalk {
 
 // The walk of a ramp from A over the free places, away from the chain
 // (a place inside the box of W and B lies towards the chain's second
-// point). When it runs out of places over section ends only, it may walk
-// them again, without further contact tests.
+// point). When it has used up every place, all of them section ends, it
+// may walk them again, without further contact tests.
 Ramp walk_ramp(std::vector<FreePlace>& places, const ChainStart& start, const RampWalk& rw) {
   Ramp ramp;
   float wx = start.ax, wy = start.ay;
@@ -95,6 +95,7 @@ Ramp walk_ramp(std::vector<FreePlace>& places, const ChainStart& start, const Ra
   bool relaxed = false;
   for (;;) {
     std::optional<NearestPlace> best;
+    bool place_left = false;  // a place towards the chain counts too
     for (std::size_t i = 0; i < places.size(); ++i) {
       FreePlace& p = places[i];
       if (p.used) continue;
@@ -103,13 +104,14 @@ Ramp walk_ramp(std::vector<FreePlace>& places, const ChainStart& start, const Ra
         p.used = true;
         continue;
       }
+      place_left = true;
       if (std::min(wx, start.bx) <= p.x && p.x <= std::max(wx, start.bx) && std::min(wy, start.by) <= p.y &&
           p.y <= std::max(wy, start.by))
         continue;
       if (!best || distance <= best->distance) best = NearestPlace{i, distance};
     }
     if (!best || best->distance >= step_limit) {
-      if (!best && ramp.points.size() > relaxed_size && !flat_samples) {
+      if (!place_left && ramp.points.size() > relaxed_size && !flat_samples) {
         for (FreePlace& p : places) p.used = false;
         relaxed_size = ramp.points.size();
         relaxed = true;
@@ -215,7 +217,7 @@ int planramp(const geometry::PointsView& pts, const RampRequest& rq) {
                                                    .y = start.ay,
                                                    .reach = reach,
                                                    .flat_level = rq.zc,
-                                                   .flat_end = stored(ext{rq.zc} - 1.0),
+                                                   .flat_end = ext{rq.zc} - 1.0,
                                                    .section_top = rq.zc});
       ramp = walk_ramp(places, start, {rq.zc, rq.gap, t, length, rq.d, rq.clear});
       if (ramp.overflow) {
@@ -245,7 +247,7 @@ void planexit(float cx, float cy, float cz, float gap, float tana, float d, floa
   const float reach = stored(ext{gap} / s + 2.0 * ext{d});
   const float step_limit = stored(ext{exit_step} * d);
   std::vector<FreePlace> places = free_places(
-      {.x = cx, .y = cy, .reach = reach, .flat_level = cz, .flat_end = stored(ext{cz} - 1.0), .section_top = cz});
+      {.x = cx, .y = cy, .reach = reach, .flat_level = cz, .flat_end = ext{cz} - 1.0, .section_top = cz});
 
   std::vector<RampPoint> exit;
   float wx = cx, wy = cy;

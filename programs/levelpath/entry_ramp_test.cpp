@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,19 @@ TEST_F(Planramp, ARampOfTooManyPointsIsPlannedSteeper) {
   EXPECT_NEAR(ramp.front().z, 10.0f, 1e-3);
 }
 
+// The walk is begun again over its used places only when no place is
+// left: here the place (5, 5) is left, in the box towards the chain's
+// second point, so the walk ends at (-2, 1) instead of going back.
+TEST_F(Planramp, AWalkWithAPlaceLeftIsNotBegunAgain) {
+  plate(20.0f);
+  const Chain diagonal{{0, 10}, {0, 10}};
+  run_ends({{-1, 0, 0}, {-2, 1, 0}, {5, 5, 0}});
+  EXPECT_EQ(planramp(diagonal.view(), request()), 1);
+  const float walked = static_cast<float>(1.0 + std::sqrt(2.0));
+  testing::expect_near_records(entry_records(read_xyz_file(entry_file_name)),
+                               {{-2, 1, 0.5f * walked}, {-1, 0, 0.5f}});
+}
+
 // A previous chain ending next to the start: the alternative entry, from
 // the current point straight to above the start, without a link.
 TEST_F(Planramp, APreviousChainEndingCloseByGivesTheAlternativeEntry) {
@@ -181,6 +195,15 @@ TEST_F(Planexit, StaysAtTheLevelOverRunEnds) {
   run_ends(row(6, 0.0f));
   planexit(0, 0, 5.0f, 10.0f, 0.5f, 1.0f, 3.0f);
   testing::expect_near_records(read_xyz_file(exit_file_name), {{-1, 0, 5}, {-2, 0, 5}, {-3, 0, 5}, {-4, 0, 5}});
+}
+
+// The samples are read up to the first one a full unit below the height,
+// the difference taken unrounded: at 0.35 a sample at -0.65 (as stored,
+// a little above 0.35 - 1) does not end the reading yet.
+TEST_F(Planexit, FlatSamplesAreReadUpToOneUnitBelowUnrounded) {
+  flat_samples({{-100, 0, -0.65f}, {-1, 0, 0.35f}});
+  planexit(0, 0, 0.35f, 2.5f, 0.5f, 1.0f, 3.0f);
+  testing::expect_near_records(read_xyz_file(exit_file_name), {{-1, 0, 1.35f}});
 }
 
 TEST_F(Planexit, ClimbsAtLeastAtTheSmallestSlope) {

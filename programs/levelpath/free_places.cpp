@@ -27,7 +27,7 @@ std::vector<FreePlace> free_places(const PlaceSearch& search) {
     if (places.size() >= max_free_places) return false;
     if (std::abs(ext{r.z} - search.flat_level) < same_level && within_reach(search, r.x, r.y))
       places.push_back({r.x, r.y, PlaceKind::flat_sample});
-    return r.z > search.flat_end;
+    return ext{r.z} > search.flat_end;
   });
   if (places.size() >= max_free_places) return places;
   for_each_xyz(run_ends_name, [&](const chain_files::XyzRecord& r) {

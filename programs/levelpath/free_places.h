@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "programs/levelpath/steep_pieces.h"  // flat_sample_name
+#include "services/real_arithmetic.h"
 
 namespace levelpath {
 
@@ -29,13 +30,14 @@ struct FreePlace {
 // Which places count: those at a plan distance greater than 0 and at most
 // reach from (x, y); flat samples within 0.01 of flat_level, whose file is
 // read only up to the first sample at or below flat_end (the samples are
-// written level by level from the top); run ends at or below section_top.
+// written level by level from the top; the bound is kept unrounded, as
+// the reader compares it); run ends at or below section_top.
 struct PlaceSearch {
   float x = 0.0f;
   float y = 0.0f;
   float reach = 0.0f;
   float flat_level = 0.0f;
-  float flat_end = 0.0f;
+  services::ext flat_end = 0.0;
   float section_top = 0.0f;
 };
 
