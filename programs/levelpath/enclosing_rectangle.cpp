@@ -135,13 +135,15 @@ void minrect(int n, std::span<const float> x, std::span<const float> y, int& cou
   }
 
   // Corner 2 follows the nearest corner 1, so of the sides 1-2 and 3-2
-  // the shorter is the rectangle's width.
+  // the shorter is the rectangle's width. Each of the two is compared with
+  // the best so far in turn, so a near tie leaves the second as the best.
   NearestChoice narrowest(best_start, near_tie);
   for (std::size_t d = 0; d < valid.size(); ++d) {
     const Corners& r = valid[d];
     const float first = geometry::plane_distance(r.x[0], r.y[0], r.x[1], r.y[1]);
     const float second = geometry::plane_distance(r.x[2], r.y[2], r.x[1], r.y[1]);
-    narrowest.offer(static_cast<int>(d) + 1, std::min(first, second));
+    narrowest.offer(static_cast<int>(d) + 1, first);
+    narrowest.offer(static_cast<int>(d) + 1, second);
   }
   if (!narrowest.chosen()) return;
   const Corners& best = valid[static_cast<std::size_t>(narrowest.index() - 1)];

@@ -108,6 +108,23 @@ TEST(Minrect, HundredDirectionsTriedEvenWhenSomeFail) {
   EXPECT_NEAR(std::min(r.side(0, 1), r.side(2, 1)), 2 / std::hypot(1.0, 198.0), 1e-3);
 }
 
+TEST(Minrect, EachSideLengthTakesTheChoiceInTurn) {
+  // An octagon whose rectangles are nearly square in every direction:
+  // the length from corner 1 to corner 2 and then the one from corner 3
+  // to corner 2 are each compared with the best so far, so a later
+  // direction within 0.001 of the second length (though not of the
+  // shorter one) still takes the choice.
+  Points octagon;
+  for (auto [x, y] : {std::pair{2.72956038, 0.360073179}, {1.78326225, 2.09764814}, {-0.0762670338, 2.75215101},
+                      {-2.16421962, 1.70185363}, {-2.74594474, -0.199849844}, {-1.78873456, -2.09298372},
+                      {0.504396319, -2.70660973}, {2.17161345, -1.69240856}})
+    octagon.add(x, y);
+  expect_corners(enclosing(octagon),
+                 {{-1.01734638, -3.52582002}, {3.50953627, -1.08877504}, {1.06987715, 3.44296622},
+                  {-3.45700526, 1.00591755}},
+                 1e-5);
+}
+
 TEST(Minrect, NoRectangleWithoutAnEnclosableSet) {
   Points none;
   Points markers;
