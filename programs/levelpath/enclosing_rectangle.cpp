@@ -23,12 +23,14 @@ constexpr float box_start = 100000.0f;
 constexpr float small_reach = 100.0f;
 constexpr float large_reach = 1000.0f;
 constexpr float large_set = 1000.0f;
-// The fan: slope i t H / W, fine steps for the first hundred directions,
-// steep ones only once some of those have failed.
+// The fan: slope i t H / W, fine steps up to the 101st direction, steep
+// ones beyond. The search ends at the first direction with four corners
+// once a hundred have been tried, so that steep ones come in only when
+// the last of the fine ones fail.
 constexpr int fine_directions = 100;
 constexpr float fine_step = 0.01f;
 constexpr float steep_step = 2.0f;
-constexpr int wanted_directions = 100;
+constexpr int tried_directions = 100;
 constexpr int most_directions = 199;
 constexpr float farthest_touch = 10000.0f;
 constexpr float near_tie = 0.001f;
@@ -98,7 +100,7 @@ void minrect(int n, std::span<const float> x, std::span<const float> y, int& cou
   const float reach = std::max(w, h) > large_set ? large_reach : small_reach;
 
   std::vector<Corners> valid;
-  for (int i = 0; static_cast<int>(valid.size()) < wanted_directions; ++i) {
+  for (int i = 0;; ++i) {
     const float t = i <= fine_directions ? fine_step : steep_step;
     const float u = w, v = stored(static_cast<ext>(i) * t * h);
     // L1 and L2 run along (u, v) below and above the box, L3 and L4
@@ -126,19 +128,22 @@ void minrect(int n, std::span<const float> x, std::span<const float> y, int& cou
       }
     if (all_found) {
       valid.push_back(walked(found));
+      if (i + 1 >= tried_directions) break;
     } else if (i + 1 > most_directions) {
       return;
     }
   }
 
   // Corner 2 follows the nearest corner 1, so of the sides 1-2 and 3-2
-  // the shorter is the rectangle's width.
+  // the shorter is the rectangle's width. Each of the two is compared with
+  // the best so far in turn, so a near tie leaves the second as the best.
   NearestChoice narrowest(best_start, near_tie);
   for (std::size_t d = 0; d < valid.size(); ++d) {
     const Corners& r = valid[d];
     const float first = geometry::plane_distance(r.x[0], r.y[0], r.x[1], r.y[1]);
     const float second = geometry::plane_distance(r.x[2], r.y[2], r.x[1], r.y[1]);
-    narrowest.offer(static_cast<int>(d) + 1, std::min(first, second));
+    narrowest.offer(static_cast<int>(d) + 1, first);
+    narrowest.offer(static_cast<int>(d) + 1, second);
   }
   if (!narrowest.chosen()) return;
   const Corners& best = valid[static_cast<std::size_t>(narrowest.index() - 1)];

@@ -14,10 +14,11 @@ namespace levelpath {
 // i - 1 is corner i), each corner the nearest remaining one to the
 // corner before it, starting from the far lower left. The orientations
 // lean from the x axis up to the slope 0.99 H / W of the points' box
-// (W by H), steeper ones only while some fail. count 0 for no point, a
-// set that no orientation can enclose (a point farther than 10000 from a
-// guide line, a null direction) or more than 199 orientations without
-// four corners.
+// (W by H) in a hundred steps; where the last of these give no four
+// corners, the search goes on with steeper ones up to the first that
+// does. count 0 for no point, a set that no orientation can enclose (a
+// point farther than 10000 from a guide line, a null direction) or when
+// the 100th to the 200th orientation all fail.
 void minrect(int n, std::span<const float> x, std::span<const float> y, int& count, std::vector<float>& xo,
              std::vector<float>& yo);
 

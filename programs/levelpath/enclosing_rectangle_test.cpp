@@ -95,6 +95,36 @@ TEST(Minrect, OrientationsSteeperThanTheFanAreNotTried) {
   EXPECT_GT(std::min(r.side(0, 1), r.side(2, 1)), 3.0);
 }
 
+TEST(Minrect, HundredDirectionsTriedEvenWhenSomeFail) {
+  // Points along the diagonal of a box 1 by 200. The first direction
+  // fails (its side lines, 100 long, fall short of the set's height); the
+  // hundredth (slope 0.99 H / W) is the last tried, so the diagonal itself
+  // (slope H / W, the 101st direction) is not, and the narrowest rectangle
+  // is 2 / |(1, 198)| wide.
+  Points diagonal;
+  for (auto [x, y] : {std::pair{0.0, 0.0}, {0.5, 100.0}, {1.0, 200.0}}) diagonal.add(x, y);
+  const Rectangle r = enclosing(diagonal);
+  ASSERT_EQ(r.count, 4);
+  EXPECT_NEAR(std::min(r.side(0, 1), r.side(2, 1)), 2 / std::hypot(1.0, 198.0), 1e-3);
+}
+
+TEST(Minrect, EachSideLengthTakesTheChoiceInTurn) {
+  // An octagon whose rectangles are nearly square in every direction:
+  // the length from corner 1 to corner 2 and then the one from corner 3
+  // to corner 2 are each compared with the best so far, so a later
+  // direction within 0.001 of the second length (though not of the
+  // shorter one) still takes the choice.
+  Points octagon;
+  for (auto [x, y] : {std::pair{2.72956038, 0.360073179}, {1.78326225, 2.09764814}, {-0.0762670338, 2.75215101},
+                      {-2.16421962, 1.70185363}, {-2.74594474, -0.199849844}, {-1.78873456, -2.09298372},
+                      {0.504396319, -2.70660973}, {2.17161345, -1.69240856}})
+    octagon.add(x, y);
+  expect_corners(enclosing(octagon),
+                 {{-1.01734638, -3.52582002}, {3.50953627, -1.08877504}, {1.06987715, 3.44296622},
+                  {-3.45700526, 1.00591755}},
+                 1e-5);
+}
+
 TEST(Minrect, NoRectangleWithoutAnEnclosableSet) {
   Points none;
   Points markers;
@@ -119,8 +149,8 @@ TEST(Minrect, NoRectangleWithoutAnEnclosableSet) {
 
 TEST(Minrect, SteepDirectionsComeInWhenTheFanFails) {
   // Sides of 1e-6: the 101 directions of the fan fail (their sides count
-  // as parallel), the steep ones beyond it (slope 2 i H / W) make up the
-  // hundred, so a rectangle comes back.
+  // as parallel); the first steep one beyond it (slope 2 i H / W) with
+  // four corners ends the search, so a rectangle comes back.
   Points small;
   for (auto [x, y] : {std::pair{0.0, 0.0}, {1e-6, 0.0}, {1e-6, 1e-6}, {0.0, 1e-6}}) small.add(x, y);
   EXPECT_EQ(enclosing(small).count, 4);

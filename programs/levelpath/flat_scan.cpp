@@ -229,7 +229,7 @@ void flatscan(int n, std::span<const float> x, std::span<const float> y, float r
       return !full;
     });
     k1 = static_cast<int>(strokes.size());
-    if (!full && k1 == 0 && !(ext{4.0f} * a >= ext{dx} - 2.0 * r)) return;
+    if (!full && k1 == 0 && !(ext{4.0f} * a >= ext{dx} - ext{2.0f} * r)) return;
     if (!full)
       services::for_real_range(stored(ext{ymin} + r - a), stored(ext{ymax} - r + a), a, [&](float v) {
         if (k1 > 0) {

@@ -92,10 +92,22 @@ class Scan {
   int dir() const { return dir_; }
   float gmax() const { return gmax_; }
 
-  // The scan line at position.
-  void cut_line(float position) {
+  // The scan line at position, width the part of the spacing that it
+  // lies beyond the line before (less than the spacing where the line was
+  // pulled back from the far side).
+  void cut_line(float position, float width, bool pulled_back) {
     std::vector<Crossing> found = even_crossings(position);
-    if (found.empty()) return;
+    if (found.empty()) {
+      previous_is_last_ = false;
+      return;
+    }
+    // A link starts one width back from the line; where that is not the
+    // line whose crossings it starts from (lines without crossings came
+    // between, or that line was pulled back), it starts on that line, not
+    // outside the pocket.
+    link_line_ = previous_is_last_ && !previous_pulled_back_
+                     ? stored(y_lines_ ? ext{position} + width : ext{position} - width)
+                     : previous_line_;
     found = by_along(std::move(found));
     const int n = static_cast<int>(found.size());
     for (int a = dir_ == 1 ? 1 : n; dir_ == 1 ? a + 1 <= n : a - 1 >= 1; a += 2 * dir_) {
@@ -112,6 +124,8 @@ class Scan {
     used_.assign(previous_.size(), false);
     previous_line_ = position;
     has_previous_ = true;
+    previous_is_last_ = true;
+    previous_pulled_back_ = pulled_back;
   }
 
  private:
@@ -204,7 +218,7 @@ class Scan {
         if (std::fabs(ext{at(found, later).along} - cf.along) < own) nearer_later = true;
       if (nearer_later) continue;
       used_[static_cast<std::size_t>(f - 1)] = true;
-      write_group_record(unit_, on_line(previous_line_, cf.along, ca.contour));
+      write_group_record(unit_, on_line(link_line_, cf.along, ca.contour));
       write_contour_run(p_.contours[static_cast<std::size_t>(ca.contour - 1)], cf.second, ca.second, ca.contour);
       return;
     }
@@ -239,13 +253,16 @@ class Scan {
   int unit_;
   float gmax_ = 0.0f;
   // The crossings of the last line that had any, in the order of the next
-  // line's traversal, and where that line was. The link starts there even
-  // when lines without crossings came between (beyond the pocket's far
-  // side, where the last line is pulled back to), never outside the pocket.
+  // line's traversal, where that line was, whether it was the line just
+  // before and whether it was pulled back; where the current line's links
+  // start.
   std::vector<Crossing> previous_;
   std::vector<bool> used_;
   float previous_line_ = 0.0f;
   bool has_previous_ = false;
+  bool previous_is_last_ = false;
+  bool previous_pulled_back_ = false;
+  float link_line_ = 0.0f;
 };
 
 }  // namespace
@@ -272,6 +289,8 @@ void pkscan(int& widen, float r, int axis, int mode, float step, float lmax, int
   Scan scan(p, axis, mode, step, dir, unit);
   services::for_real_range(first, end, advance, [&](float position) {
     float line = position;
+    float w = step;
+    bool pulled_back = false;
     const bool near_far_side =
         y_lines ? ext{position} < ext{box.ymin} + ext{r} / 2 - 1 : ext{position} > ext{box.xmax} - ext{r} / 2 + 1;
     if (widen != 0 && near_far_side) {
@@ -279,10 +298,15 @@ void pkscan(int& widen, float r, int axis, int mode, float step, float lmax, int
       // it by more than the larger of r and half the spacing (the rest w
       // of the spacing is then too small).
       line = y_lines ? stored(ext{box.ymin} + r + pull_back_margin) : stored(ext{box.xmax} - r - pull_back_margin);
-      const float w = stored(ext{step} - std::fabs(ext{position} - line));
-      if (ext{step} > ext{w} + std::max(ext{r}, ext{step} / 2)) line = position;
+      w = stored(ext{step} - std::fabs(ext{position} - line));
+      pulled_back = true;
+      if (ext{step} > ext{w} + std::max(ext{r}, ext{step} / 2)) {
+        line = position;
+        w = step;
+        pulled_back = false;
+      }
     }
-    scan.cut_line(line);
+    scan.cut_line(line, w, pulled_back);
   });
   dir = scan.dir();
 

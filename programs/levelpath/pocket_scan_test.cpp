@@ -145,6 +145,23 @@ TEST_F(PocketScan, WidenedBoxPullsTheLastLineBackInside) {
   EXPECT_EQ(path.back().back(), (PocketPathRecord{8, 0, 5, 1}));
 }
 
+TEST_F(PocketScan, LinkStartsOneSpacingBackFromTheLine) {
+  // Lines 0.1, 0.4, 0.7 by 0.3: each link starts at the line's x less the
+  // spacing, which as a 32-bit real is not quite the line before.
+  using services::ext;
+  using services::stored;
+  const Outline unit_square = closed({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  const float step = 0.3f;
+  const float x1 = 0.1f, x2 = stored(ext{x1} + step), x3 = stored(ext{x2} + step);
+  const Groups groups = {
+      {{x1, 0, 1}, {x1, 1, 1}},
+      {{stored(ext{x2} - step), 1, 1}, {x2, 1, 1}, {x2, 0, 1}},
+      {{stored(ext{x3} - step), 0, 1}, {x3, 0, 1}, {x3, 1, 1}},
+  };
+  ASSERT_NE(groups[1].front().x, x1);
+  EXPECT_EQ(scanned({unit_square}, {.mode = 4, .step = step, .offset = 0.1f}), at_z(groups));
+}
+
 TEST_F(PocketScan, PocketNarrowerThanTheOffsetLeavesNoGroups) {
   const Outline slot = closed({{0, 0}, {10, 0}, {10, 1}, {0, 1}});
   Settings s{.mode = 1, .offset = 2.0f};
