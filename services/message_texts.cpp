@@ -1,5 +1,6 @@
 #include "services/message_texts.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "services/file_search.h"
@@ -100,6 +101,14 @@ void chtext(std::string_view file, int n, std::string& text, int& length) {
 void gettextg(int n, std::string& text, int& length) {
   TextCache& c = cache();
   cached_text(c.textg_path, c.textg_resolved, "?TXT/textg.$TSLLANG", n, text, length);
+}
+
+std::string console_text(int n, bool trimmed) {
+  std::string text(message_text_length, ' ');
+  int length = 0;
+  gettextg(n, text, length);
+  if (trimmed) text.resize(static_cast<std::size_t>(std::clamp(length, 0, message_text_length)));
+  return text;
 }
 
 void gettexte(int n, std::string& text, int& length) {

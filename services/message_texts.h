@@ -28,6 +28,10 @@ void chtext(std::string_view file, int n, std::string& text, int& length);
 void gettextg(int n, std::string& text, int& length);
 void gettexte(int n, std::string& text, int& length);
 
+// Line n of the console text file as the programs write it: up to its
+// length without trailing blanks, or all 70 characters when not trimmed.
+std::string console_text(int n, bool trimmed = true);
+
 void reset_message_texts();  // for tests: empty the cache, forget both names
 
 }  // namespace services

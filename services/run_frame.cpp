@@ -118,6 +118,11 @@ void trterr(int n, std::string_view text) {
   program_stop();
 }
 
+void stop_after_message(std::string_view text) {
+  trtmsg(text);
+  program_stop();
+}
+
 void trtmsg(std::string_view text) {
   const std::string message = trimmed(text);
   console_list({message});

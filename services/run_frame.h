@@ -28,6 +28,8 @@ void trtend(int code);  // normal end: deletes the run marker; code is not read
 [[noreturn]] void trterr(int n, std::string_view text);
 // One line on the console and in the error log; returns.
 void trtmsg(std::string_view text);
+// trtmsg, then the program stop (the run marker stays).
+[[noreturn]] void stop_after_message(std::string_view text);
 
 void trtname(int flag, std::string_view name);  // puts name into the ident, then trtinit(flag)
 void trtexit(int code);                         // trtend(code)

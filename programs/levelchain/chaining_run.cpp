@@ -34,23 +34,14 @@ constexpr float contact_margin = 0.02f;
 // application to take as this job's.
 [[noreturn]] void stop_with(std::string_view message) {
   services::file_delete_f(working_name);
-  services::trtmsg(message);
-  services::program_stop();
-}
-
-std::string console_text(int n) {
-  std::string text(services::message_text_length, ' ');
-  int length = 0;
-  services::gettextg(n, text, length);
-  text.resize(static_cast<std::size_t>(std::max(length, 0)));
-  return text;
+  services::stop_after_message(message);
 }
 
 void cursup() { services::console_list({std::string{'\x1b', '[', '2', 'A'}}); }
 
 void cycle_lines() {
   services::console_list({"   "});
-  services::console_list({console_text(38)});
+  services::console_list({services::console_text(38)});
   services::console_list({"   "});
 }
 
@@ -176,7 +167,7 @@ void chain_levels() {
   state.settings = pass_settings(p, read_step());
   state.probe = facet_probe();
   services::console_list({"   "});
-  services::console_list({console_text(42)});
+  services::console_list({services::console_text(42)});
   prepare_tool(p, state.settings);
 
   const PointReader read = [points](int record) {

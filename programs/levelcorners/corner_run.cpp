@@ -36,11 +36,6 @@ constexpr int console_text_line = 139;
 // The model section reaches this far below the reference level.
 constexpr float below_reference = 1.0f;
 
-[[noreturn]] void stop_with(std::string_view message) {
-  services::trtmsg(message);
-  services::program_stop();
-}
-
 int create(std::string_view name) {
   const int unit = services::freeunit();
   int err = 0;
@@ -53,7 +48,7 @@ int create(std::string_view name) {
 int open_input(std::string_view name, std::string_view shown) {
   int found = 0;
   services::fexist(name, found);
-  if (found == 0) stop_with("File " + std::string(shown) + " not found !");
+  if (found == 0) services::stop_after_message("File " + std::string(shown) + " not found !");
   const int unit = services::freeunit();
   int err = 0;
   services::openunf(unit, name, 1, err);
@@ -79,20 +74,13 @@ std::vector<float> read_levels(int& nlev) {
   if (err != 0) return zlev;
   chain_files::Level level;
   while (chain_files::read_level(unit, level) == services::IoStatus::ok) {
-    if (level.index > chain_files::level_file_capacity) stop_with("Number of levels > 5000");
-    if (level.index < 1) stop_with("Level index " + std::to_string(level.index) + " < 1 in level.tov");
+    if (level.index > chain_files::level_file_capacity) services::stop_after_message("Number of levels > 5000");
+    if (level.index < 1) services::stop_after_message("Level index " + std::to_string(level.index) + " < 1 in level.tov");
     zlev[static_cast<std::size_t>(level.index - 1)] = level.z;
     nlev = level.index;
   }
   services::close_unit(unit);
   return zlev;
-}
-
-std::string console_text(int n) {
-  std::string text(services::message_text_length, ' ');
-  int length = 0;
-  services::gettextg(n, text, length);
-  return text;
 }
 
 class CornerRun {
@@ -145,7 +133,7 @@ class CornerRun {
     y_.push_back(r.y);
     zc_ = r.z;
     const int n = static_cast<int>(x_.size());
-    if (n >= contour_capacity) stop_with("n > 50000");
+    if (n >= contour_capacity) services::stop_after_message("n > 50000");
     int redundant = 0;
     redunpt(n, x_, y_, acc_, redundant);
     if (redundant == 1) {
@@ -206,7 +194,7 @@ void treat_corners() {
   CornerRun run(st, window);
   if (level_mode(st)) run.prepare_model();
 
-  const std::string text = console_text(console_text_line);
+  const std::string text = services::console_text(console_text_line, false);
   const int path_unit = open_input(chain_files::path_record_name, "tslcon.sup");
   services::console_list({"       "});
   services::console_list({text});

@@ -34,21 +34,6 @@ using services::ext;
 constexpr std::size_t path_size = 200;
 constexpr float no_start = -99999.0f;
 
-[[noreturn]] void stop_with(std::string_view message) {
-  services::trtmsg(message);
-  services::program_stop();
-}
-
-// Console text n, cut after its last non-blank character or, untrimmed,
-// the whole line as the text file holds it.
-std::string console_text(int n, bool trimmed) {
-  std::string text(services::message_text_length, ' ');
-  int length = 0;
-  services::gettextg(n, text, length);
-  if (trimmed) text.resize(static_cast<std::size_t>(std::max(length, 0)));
-  return text;
-}
-
 struct Settings {
   bool contour_3d = false;
   float d = 0.0f;     // the step
@@ -97,12 +82,12 @@ Levels read_levels() {
   const int unit = services::freeunit();
   int err = 0;
   services::openfmt(unit, chain_files::level_file_name, 1, err);
-  if (err != 0) stop_with("File level.tov not found !");
+  if (err != 0) services::stop_after_message("File level.tov not found !");
   Levels levels;
   chain_files::Level level;
   while (chain_files::read_level(unit, level) == services::IoStatus::ok) {
-    if (level.index > chain_files::level_file_capacity) stop_with("Number of levels > 5000");
-    if (level.index < 1) stop_with("Level index " + std::to_string(level.index) + " < 1 in level.tov");
+    if (level.index > chain_files::level_file_capacity) services::stop_after_message("Number of levels > 5000");
+    if (level.index < 1) services::stop_after_message("Level index " + std::to_string(level.index) + " < 1 in level.tov");
     levels.z[static_cast<std::size_t>(level.index)] = level.z;
     levels.nlast = level.index;
   }
@@ -139,7 +124,7 @@ class Ordering {
       // The search reaches no farther than it starts from; a contour
       // beyond that, or at no number, would leave its level open for ever.
       if (chains.points.empty())
-        stop_with("Level " + std::to_string(*level) + ": contour out of reach in tsdcon.res");
+        services::stop_after_message("Level " + std::to_string(*level) + ": contour out of reach in tsdcon.res");
       curve(chains, z, settings_.d, {path_unit_, chain_unit_, facets::move_kind::cut, settings_.gap}, pieces_);
       services::progress_bar(levels_.nlast, std::max(*level, 1));
     }
@@ -158,7 +143,7 @@ class Ordering {
   // written at no known height.
   float level_z(std::int32_t level) const {
     if (level < 1 || level > chain_files::level_file_capacity || !levels_.z[static_cast<std::size_t>(level)])
-      stop_with("Level " + std::to_string(level) + " of tslcon.tab not in level.tov");
+      services::stop_after_message("Level " + std::to_string(level) + " of tslcon.tab not in level.tov");
     return *levels_.z[static_cast<std::size_t>(level)];
   }
 
@@ -179,12 +164,12 @@ class Ordering {
       if (pick->distance > settings_.link && chains.ends.back() != 0) {
         if (static_cast<int>(chains.ends.size()) >= level_chain_capacity) {
           services::trtmsg("nb>150000");
-          stop_with("mb>10000");
+          services::stop_after_message("mb>10000");
         }
         chains.ends.push_back(0);
       }
       for (const StoredPoint& p : entries_.take(pick->entry)) {
-        if (static_cast<int>(chains.points.size()) + 1 >= level_point_capacity) stop_with("nb = 150000");
+        if (static_cast<int>(chains.points.size()) + 1 >= level_point_capacity) services::stop_after_message("nb = 150000");
         chains.points.push_back({p.x, p.y, p.attribute});
         window_.include(p.x, p.y);
         chains.ends.back() = static_cast<int>(chains.points.size());
@@ -233,7 +218,7 @@ void order_levels() {
   services::file_delete_f(chain_files::path_record_name);
   services::file_delete_f(chain_files::window_file_name);
   services::console_list({"   "});
-  services::console_list({console_text(166, true)});
+  services::console_list({services::console_text(166, true)});
   services::console_list({"   "});
 
   Settings settings;
@@ -245,7 +230,7 @@ void order_levels() {
     p.value(9) = std::min(p.value(9), 0.05f);
   }
   levelpath::redcont(ordering_reduction(p.value(9)));
-  services::console_list({console_text(42, false)});
+  services::console_list({services::console_text(42, false)});
   services::console_list({"      "});
 
   ContourEntries entries(read_reduced_table(), open_reduced_points());

@@ -22,11 +22,6 @@ using services::IoStatus;
 
 constexpr std::size_t path_size = 200;
 
-[[noreturn]] void stop_with(std::string_view message) {
-  services::trtmsg(message);
-  services::program_stop();
-}
-
 std::string resolved(std::string_view name) {
   std::string path;
   services::resolve_name_f(name, path, path_size);
@@ -58,7 +53,7 @@ int create_reduced_points() {
 int open_traced_points(const ReductionForm& form) {
   int found = 0;
   services::fexist(chain_files::contour_points_name, found);
-  if (found == 0) stop_with(form.missing_points);
+  if (found == 0) services::stop_after_message(form.missing_points);
   const int unit = services::freeunit();
   services::open_unit(chain_files::contour_points_request(unit, resolved(chain_files::contour_points_name),
                                                           services::Disposition::unknown));
@@ -145,7 +140,7 @@ void redcont(const ReductionForm& form) {
   const int traced_table = services::freeunit();
   int err = 0;
   services::openfmt(traced_table, chain_files::contour_table_name, 1, err);
-  if (err != 0) stop_with(form.missing_table);
+  if (err != 0) services::stop_after_message(form.missing_table);
 
   const int cut = create_text_file(cut_table_name);
   cut_table(traced_table, cut);

@@ -11,6 +11,7 @@
 #include "programs/chain_files/path_record.h"
 #include "programs/levelpath/console_texts.h"
 #include "services/console.h"
+#include "services/message_texts.h"
 #include "services/progress_bar.h"
 #include "services/real_arithmetic.h"
 
@@ -111,7 +112,7 @@ void cornpass(int unit, const PassTables& t, int k1, int k2, float z, float d) {
 
 void corner_pass(int unit, const PassTables& t, const PathSettings& s) {
   services::console_list({"       "});
-  services::console_list({console_text(corner_text)});
+  services::console_list({services::console_text(corner_text)});
   services::console_list({"    "});
   if (t.nch > 0) services::progress_bar(t.nch, 0);
   for (int c = 1; c <= t.nch; ++c) {

@@ -19,6 +19,7 @@
 #include "programs/levelpath/point_queries.h"
 #include "services/console.h"
 #include "services/file_search.h"
+#include "services/message_texts.h"
 #include "services/program_stop.h"
 #include "services/real_arithmetic.h"
 #include "services/run_frame.h"
@@ -336,7 +337,7 @@ void FinalPass::write_entry(int next, bool link) {
 void FinalPass::machine(int next, int remaining) {
   ++written_;
   services::console_formatted("(a30,i5,a2,3i5,a2)",
-                              {console_text(chain_text) + " --->", next, "(", remaining, written_, links_, ")"});
+                              {services::console_text(chain_text) + " --->", next, "(", remaining, written_, links_, ")"});
   t_.mark[next] = 1;
   const bool closed = t_.partner[next] == 1;
   const int f = t_.first[next], l = t_.last[next];

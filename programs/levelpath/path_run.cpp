@@ -47,8 +47,7 @@ constexpr int cycle_text = 38;
 // application takes the finished path from.
 [[noreturn]] void stop_with(std::string_view message) {
   services::file_delete_f(working_file_name);
-  services::trtmsg(message);
-  services::program_stop();
+  services::stop_after_message(message);
 }
 
 int open_text(std::string_view name, int& err) {

@@ -34,11 +34,6 @@ using services::ext;
 
 constexpr float no_valid_point = 99990.0f;  // a lowest z above this: no section holds a point
 
-[[noreturn]] void stop_with(std::string_view text) {
-  services::trtmsg(text);
-  services::program_stop();
-}
-
 // A new formatted file on a free unit; a failing open is fatal.
 int create_text_file(std::string_view name) {
   const int unit = services::freeunit();
@@ -62,7 +57,7 @@ SliceSettings settings_of(const geometry::JobParameters& parameters) {
   try {
     return slice_settings(parameters);
   } catch (const BadJobParameter& bad) {
-    stop_with("job parameter " + std::to_string(bad.index) + " out of range");
+    services::stop_after_message("job parameter " + std::to_string(bad.index) + " out of range");
   }
 }
 
@@ -70,7 +65,7 @@ int section_step_of(const SliceSettings& settings, std::int32_t count) {
   try {
     return section_step(settings, count);
   } catch (const BadJobParameter& bad) {
-    stop_with("job parameter " + std::to_string(bad.index) + " out of range");
+    services::stop_after_message("job parameter " + std::to_string(bad.index) + " out of range");
   }
 }
 
@@ -89,7 +84,7 @@ Profiles scan_profiles() {
   float zlow[2] = {};
   for (int direction = 1; direction <= 2; ++direction) {
     int input = 0;
-    if (openusi(direction, input) != 0) stop_with(std::string(profile_name(direction)) + " not found !");
+    if (openusi(direction, input) != 0) services::stop_after_message(std::string(profile_name(direction)) + " not found !");
     const ProfileScan scan = runends(output, input);
     zlow[direction - 1] = scan.zlow;
     profiles.count = std::max(profiles.count, scan.count);
@@ -127,11 +122,11 @@ void stop_on(SliceStatus status, int direction) {
     case SliceStatus::ok:
       return;
     case SliceStatus::profile_missing:
-      stop_with(std::string(profile_name(direction)) + " not found !");
+      services::stop_after_message(std::string(profile_name(direction)) + " not found !");
     case SliceStatus::difference_missing:
-      stop_with("diff.res not found !");
+      services::stop_after_message("diff.res not found !");
     case SliceStatus::too_many_difference_points:
-      stop_with("ni > 700000");
+      services::stop_after_message("ni > 700000");
   }
 }
 
@@ -157,7 +152,7 @@ void slice_job() {
   const float spacing = step_spacing(settings, step);
   // leveltrace divides by the spacing: a missing or bad parameter file
   // leaves parameter 7 at 0.
-  if (!(spacing > 0.0f)) stop_with("section spacing <= 0 : job parameter 7");
+  if (!(spacing > 0.0f)) services::stop_after_message("section spacing <= 0 : job parameter 7");
   unit = create_text_file(chain_files::step_file_name);
   chain_files::write_step(unit, spacing);
   services::close_unit(unit);

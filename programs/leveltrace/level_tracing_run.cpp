@@ -30,17 +30,12 @@ namespace {
 
 constexpr float isolation_factor = 3.0f;
 
-[[noreturn]] void stop_with(std::string_view message) {
-  services::trtmsg(message);
-  services::program_stop();
-}
-
 // The step file and the crossing files come from the slicing stage; a
 // missing one would be read at once, so it stops the run by name.
 void require_file(std::string_view name, std::string_view shown) {
   int found = 0;
   services::fexist(name, found);
-  if (found == 0) stop_with(std::string(shown) + " not found !");
+  if (found == 0) services::stop_after_message(std::string(shown) + " not found !");
 }
 
 TraceSpacing read_spacing() {
@@ -55,7 +50,7 @@ TraceSpacing read_spacing() {
   try {
     return make_spacing(d);
   } catch (const BadSpacing& bad) {
-    stop_with(bad.what());
+    services::stop_after_message(bad.what());
   }
 }
 
@@ -144,7 +139,7 @@ void trace_levels() {
     } catch (const services::RealToIntError& error) {
       // A coordinate too far from the grid's origin to number its cell, or
       // a direction that is no integer: the contours would be wrong.
-      stop_with(error.what());
+      services::stop_after_message(error.what());
     }
   } catch (const services::RunStop&) {
     // A run that stops writes no contours: the next program must not take

@@ -32,24 +32,12 @@ constexpr float unlimited = 999.0f;       // parameters 43, 48 and 36 at this va
 constexpr float vertical_radius = 999.0f;
 constexpr float no_limit = 100000.0f;
 
-[[noreturn]] void stop_with(std::string_view message) {
-  services::trtmsg(message);
-  services::program_stop();
-}
-
 int whole(float v) { return services::real_to_int(v); }
 
 void blank_line() { services::console_list({" "}); }
 
 // The title goes out as the whole line of the text file, not cut at its
 // last non-blank character.
-std::string console_text(int n) {
-  std::string text(services::message_text_length, ' ');
-  int length = 0;
-  services::gettextg(n, text, length);
-  return text;
-}
-
 // The passes over the section profile file, writing into the result unit.
 class FinishingPasses {
  public:
@@ -125,7 +113,7 @@ int open_profile_file(const FinishSettings& settings, int result_unit) {
   if (!services::inquire_exists(name)) {
     // No path from a job whose profiles are missing.
     services::close_unit(result_unit, services::Keep::delete_file);
-    stop_with("File " + name + " not found !");
+    services::stop_after_message("File " + name + " not found !");
   }
   const int unit = services::freeunit();
   services::open_unit({unit, name, services::Disposition::unknown, services::Form::unformatted});
@@ -175,7 +163,7 @@ FinishSettings finish_settings(const geometry::JobParameters& p) {
 void finish_upward() {
   blank_line();
   blank_line();
-  services::console_list({console_text(192)});
+  services::console_list({services::console_text(192, false)});
   blank_line();
   FinishSettings settings = finish_settings(geometry::read_job_parameters());
 
@@ -195,7 +183,7 @@ void finish_upward() {
     passes.moves().settings.safe_z = stored(ext{settings.moves.safe_z} + tool_safe_z);
     int err = 0;
     facets::inibase(10, 11, err);
-    if (err != 0) stop_with("PROBLEME AVEC inibase");
+    if (err != 0) services::stop_after_message("PROBLEME AVEC inibase");
     facets::initool(settings.corner_radius, settings.flat_radius, settings.tool);
     passes.run_pass();
     if (settings.single_pass) return passes.finish();
