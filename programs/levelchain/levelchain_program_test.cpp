@@ -21,6 +21,7 @@
 #include "programs/chain_files/step_file.h"
 #include "services/file_units.h"
 #include "tests/support/program_run.h"
+#include "tests/support/program_zone.h"
 #include "tests/support/section_profiles.h"
 #include "tools/examplejob/example_facets.h"
 #include "tools/examplejob/example_zone.h"
@@ -55,21 +56,13 @@ void write_hemisphere_base() {
 }
 void write_plate_base() { ASSERT_TRUE(example_job::write_facet_base({{example_job::flat_facet(-50, 1100, -50, 300, 0)}})); }
 
-class LevelchainRun : public testing::Test {
+class LevelchainRun : public test_support::ProgramZone {
  public:
-  LevelchainRun() : paths_(zone_.root()) {
-    example_job::use_zone_environment(paths_);
-    example_job::write_installation(paths_);
-    example_job::write_safe_z_file(paths_, job_.tool, job_.safe_z);
-    example_job::write_job_parameters(paths_, job_);
-  }
-  void TearDown() override { services::reset_units(); }
+  // A ball of radius 4, step 1, levels 3 apart, clearance 1, safe Z 40 + 5.
+  LevelchainRun()
+      : ProgramZone("levelchain", {.tool = 3, .radius = static_cast<float>(tool), .spacing = 1.0f, .gap = 0.01f,
+                                   .dz = 3.0f, .safe_z = tool_safe_z, .lift = safe_z_lift}) {}
 
-  std::string tmp(const std::string& name) const { return paths_.tmp + "/" + name; }
-  bool marker_kept() const { return file_exists(tmp("erreur.tmp")); }
-  test_support::ProgramRun run(const char* program = "levelchain") {
-    return test_support::run_program_in(zone_, std::string("programs/") + program + "/" + program);
-  }
 
   // Contours as the test writes them: the point file from record 2 and
   // one table line each.
@@ -109,11 +102,6 @@ class LevelchainRun : public testing::Test {
     return points;
   }
 
-  test_support::WorkZone zone_;
-  example_job::ZonePaths paths_;
-  // A ball of radius 4, step 1, levels 3 apart, clearance 1, safe Z 40 + 5.
-  example_job::JobSettings job_{.tool = 3, .radius = static_cast<float>(tool), .spacing = 1.0f, .gap = 0.01f,
-                                .dz = 3.0f, .safe_z = tool_safe_z, .lift = safe_z_lift};
 };
 
 // The centre height of the ball over the hemisphere and the plate.

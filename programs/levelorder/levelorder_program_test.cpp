@@ -25,6 +25,7 @@
 #include "programs/chain_files/xyz_file.h"
 #include "services/file_units.h"
 #include "tests/support/program_run.h"
+#include "tests/support/program_zone.h"
 #include "tests/support/section_profiles.h"
 #include "tools/examplejob/example_zone.h"
 
@@ -48,21 +49,12 @@ struct Contour {
 StoredPoint steep(float x, float y) { return {x, y, 3.0f, 1}; }
 StoredPoint shallow(float x, float y) { return {x, y, 3.0f, 0}; }
 
-class LevelorderRun : public testing::Test {
+class LevelorderRun : public test_support::ProgramZone {
  protected:
-  LevelorderRun() : paths_(zone_.root()) {
-    example_job::use_zone_environment(paths_);
-    example_job::write_installation(paths_);
-    example_job::write_safe_z_file(paths_, job_.tool, job_.safe_z);
-    example_job::write_job_parameters(paths_, job_);
-  }
-  void TearDown() override { services::reset_units(); }
+  LevelorderRun()
+      : ProgramZone("levelorder", {.tool = 3, .radius = 4.0f, .spacing = 2.0f, .gap = 0.01f, .dz = 3.0f,
+                                   .safe_z = 40.0f}) {}
 
-  std::string tmp(const std::string& name) const { return paths_.tmp + "/" + name; }
-  bool marker_kept() const { return file_exists(tmp("erreur.tmp")); }
-  test_support::ProgramRun run(const char* program = "levelorder") {
-    return test_support::run_program_in(zone_, std::string("programs/") + program + "/" + program);
-  }
 
   // The contour table and point file of the contours, records from 2.
   void write_contours(const std::vector<Contour>& contours) {
@@ -109,10 +101,6 @@ class LevelorderRun : public testing::Test {
     return w.value_or(chain_files::ContourWindow{});
   }
 
-  test_support::WorkZone zone_;
-  example_job::ZonePaths paths_;
-  example_job::JobSettings job_{.tool = 3, .radius = 4.0f, .spacing = 2.0f, .gap = 0.01f, .dz = 3.0f,
-                                .safe_z = 40.0f};
 };
 
 // The points of a piece as (x, y) at the piece's Z.

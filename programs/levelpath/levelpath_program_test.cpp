@@ -19,6 +19,7 @@
 #include "programs/chain_files/step_file.h"
 #include "services/file_units.h"
 #include "tests/support/program_run.h"
+#include "tests/support/program_zone.h"
 #include "tests/support/result_lines.h"
 #include "tests/support/section_profiles.h"
 #include "tests/support/traced_contours.h"
@@ -40,21 +41,13 @@ constexpr double cx = 25, cy = 25, radius = 18, plane = 2, tool = 4;
 // The header line: the tip radius and three zeros.
 const std::string header = "      4.00         0         0     0";
 
-class LevelpathRun : public testing::Test {
+class LevelpathRun : public test_support::ProgramZone {
  public:
-  LevelpathRun() : paths_(zone_.root()) {
-    example_job::use_zone_environment(paths_);
-    example_job::write_installation(paths_);
-    example_job::write_safe_z_file(paths_, job_.tool, job_.safe_z);
-    example_job::write_job_parameters(paths_, job_);
-  }
-  void TearDown() override { services::reset_units(); }
+  // A ball of radius 4, step 1, levels 3 apart, clearance 1, safe Z 40 + 5.
+  LevelpathRun()
+      : ProgramZone("levelpath", {.tool = 3, .radius = static_cast<float>(tool), .spacing = 1.0f, .gap = 0.01f,
+                                  .dz = 3.0f, .safe_z = tool_safe_z, .lift = safe_z_lift}) {}
 
-  std::string tmp(const std::string& name) const { return paths_.tmp + "/" + name; }
-  bool marker_kept() const { return file_exists(tmp("erreur.tmp")); }
-  test_support::ProgramRun run(const char* program = "levelpath") {
-    return test_support::run_program_in(zone_, std::string("programs/") + program + "/" + program);
-  }
   test_support::ResultLines result() const {
     const auto lines = test_support::read_result_lines(tmp("tslcon.sup"));
     EXPECT_TRUE(lines.has_value());
@@ -72,11 +65,6 @@ class LevelpathRun : public testing::Test {
     ASSERT_TRUE(chain_files::write_step_file(tmp("opt01"), 1.0f));
   }
 
-  test_support::WorkZone zone_;
-  example_job::ZonePaths paths_;
-  // A ball of radius 4, step 1, levels 3 apart, clearance 1, safe Z 40 + 5.
-  example_job::JobSettings job_{.tool = 3, .radius = static_cast<float>(tool), .spacing = 1.0f, .gap = 0.01f,
-                                .dz = 3.0f, .safe_z = tool_safe_z, .lift = safe_z_lift};
 };
 
 // Points along x from x0 at y, a steep zigzag that no reduction thins.
