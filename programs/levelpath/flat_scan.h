@@ -47,7 +47,7 @@ void lineint(int n, std::span<const float> x, std::span<const float> y, int dir,
 // `segtrim`: the parts of the axis-parallel segment P1P2 (vertical within
 // 0.0001 in x, horizontal within 0.0001 in y, else count 0) that stay
 // clear of the band of half-width r around every segment of the polyline,
-// as count points in xo, yo, two a part, each part 0.001 inside its free
+// as count points in xo, yo, two a piece, each piece 0.001 inside its free
 // run. The segment's line is extended by ext at both ends to cut the
 // bands. Without any band across it, and for a free run that reaches past
 // P2, nothing is given.
