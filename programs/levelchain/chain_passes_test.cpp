@@ -5,6 +5,7 @@
 #include <array>
 
 #include "facets/move_kind.h"
+#include "programs/levelchain/chain_tables_test_support.h"
 
 namespace levelchain {
 namespace {
@@ -13,22 +14,6 @@ using chain_files::LevelPathRecord;
 
 constexpr auto cut = facets::move_kind::cut;
 constexpr auto clear = facets::move_kind::clearance;
-
-// Chains of points given as (x, y) lists, all at z 0.
-ChainTables tables(const std::vector<std::vector<std::array<float, 2>>>& chains, std::vector<int> levels = {}) {
-  ChainTables t;
-  for (std::size_t c = 0; c < chains.size(); ++c) {
-    Chain chain{static_cast<int>(t.x.size()), 0, levels.empty() ? 999 : levels[c]};
-    for (const auto& [x, y] : chains[c]) {
-      t.x.push_back(x);
-      t.y.push_back(y);
-      t.z.push_back(0.0f);
-    }
-    chain.last = static_cast<int>(t.x.size()) - 1;
-    t.chains.push_back(chain);
-  }
-  return t;
-}
 
 // The chains of written records, as their points' x, y.
 std::vector<std::vector<std::array<float, 2>>> chains_of(const Records& records) {

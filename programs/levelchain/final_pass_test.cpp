@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "facets/move_kind.h"
+#include "programs/levelchain/chain_tables_test_support.h"
 
 namespace levelchain {
 namespace {
@@ -15,23 +16,6 @@ constexpr auto cut = facets::move_kind::cut;
 constexpr auto link_move = facets::move_kind::approach;
 constexpr auto clear = facets::move_kind::clearance;
 constexpr float safe_z = 50.0f;
-
-using Chains = std::vector<std::vector<std::array<float, 2>>>;
-
-ChainTables tables(const Chains& chains, std::vector<int> levels = {}) {
-  ChainTables t;
-  for (std::size_t c = 0; c < chains.size(); ++c) {
-    Chain chain{static_cast<int>(t.x.size()), 0, levels.empty() ? 999 : levels[c]};
-    for (const auto& [x, y] : chains[c]) {
-      t.x.push_back(x);
-      t.y.push_back(y);
-      t.z.push_back(0.0f);
-    }
-    chain.last = static_cast<int>(t.x.size()) - 1;
-    t.chains.push_back(chain);
-  }
-  return t;
-}
 
 std::vector<std::array<float, 2>> along_x(float x0, float y, int n) {
   std::vector<std::array<float, 2>> points;
