@@ -1,5 +1,7 @@
 #include "facets/tool_contact.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -197,6 +199,85 @@ TEST_F(ToolContact, PastNineteenThousandSegmentsEachFacetPausesFirst) {
   EXPECT_EQ(console_.bytes(), "Type a blank line to continue\nType a blank line to continue");
 }
 
+// Cuts far along the query's line take no room from the ones under the
+// tool, however many there are.
+TEST_F(ToolContact, CutsBeyondTheQueryRangeDoNotCrowdOutTheFacetUnderIt) {
+  std::vector<TestFacet> facets;
+  for (int k = 0; k < 20000; ++k) {
+    const float y = 100.0f + 0.01f * static_cast<float>(k);
+    facets.push_back(flat_facet(-1, 1, y, y + 0.005f, 1));
+  }
+  facets.push_back(flat_facet(-10, 10, -10, 10, 5));
+  BaseBuilder b;
+  b.group(b.entity(1.0f), facets);
+  ASSERT_EQ(load(b), 0);
+  EXPECT_FLOAT_EQ(height(3, 0, 0, 0), 8.0f);
+  EXPECT_EQ(console_.bytes(), "");
+}
+
+// A break vertex of a section cut (z above 90000) leaves out both edges
+// that touch it: no sample comes from them.
+TEST_F(ToolContact, EdgesThatTouchABreakVertexGiveNoContact) {
+  BaseBuilder b;
+  b.group(b.entity(1.0f), {flat_facet(-20, 20, -20, 20, 0),
+                           {{0, 0, 1}, {{0, 0, 5}, {10, 0, 5}, {5, 5, 99999}, {0, 0, 5}}}});
+  ASSERT_EQ(load(b), 0);
+  EXPECT_FLOAT_EQ(height(3, 0, 5, 6), 3.0f);
+  EXPECT_FLOAT_EQ(height(3, 2, 5, 6), 3.0f);
+}
+
+// The heights of ball and torus tools at a square plateau against their
+// exact values: the centre of a tool with corner radius rho stands at
+// 10 + rho over the plateau, and beyond it at 10 + sqrt(rho^2 - (d - R2)^2)
+// for a horizontal distance d from the square, resting on its flat part
+// when d <= R2. The edges are sampled by spheres of radius r (the corner
+// radius with the facet tolerance, at least 0.2), so a height lies between
+// the exact one of the corner radius and that of r, never below: the
+// contacts on the square's interior, along its edges, across and along the
+// cutting plane, and at its corner.
+TEST_F(ToolContact, BallAndTorusHeightsLieBetweenTheExactOnesOfTheToolAndOfItsSamples) {
+  constexpr float top = 10.0f, side = 20.0f;
+  BaseBuilder b;
+  b.group(b.entity(1.0f), {flat_facet(0, side, 0, side, top)});
+  ASSERT_EQ(load(b), 0);
+  const auto exact = [&](double rho, double r2, double x, double y) {
+    const double dx = std::max({0.0, -x, x - side}), dy = std::max({0.0, -y, y - side});
+    const double d = std::sqrt(dx * dx + dy * dy);
+    if (d <= r2) return top + rho;
+    if (d - r2 >= rho) return double{no_contact};
+    return top + std::sqrt(rho * rho - (d - r2) * (d - r2));
+  };
+  for (const float re : {0.05f, 0.1f, 0.2f, 0.5f, 1.0f, 2.5f, 5.0f, 10.0f}) {
+    for (const float r2 : {0.0f, 0.5f * re, 2.0f}) {
+      const double r = std::max(initial_facet_tolerance + double{re}, 0.2);
+      initool(re, r2, 1);
+      std::vector<std::array<float, 2>> at{{side / 2, side / 2}};
+      for (const double f : {0.0, 0.2, 0.5, 0.8}) {
+        const float d = static_cast<float>(r2 + f * re);
+        if (d == 0.0f) continue;
+        const float diagonal = static_cast<float>(d / std::sqrt(2.0));
+        at.push_back({-diagonal, -diagonal});       // the corner
+        at.push_back({side + diagonal, -diagonal});
+        for (int k = 0; k <= 200; ++k) {
+          const float along = 2.0f + 0.08f * static_cast<float>(k);
+          at.push_back({along, -d});         // an edge across the cutting plane
+          at.push_back({-d, along});         // an edge along it
+          at.push_back({side + d, along});
+        }
+      }
+      for (const auto& [x, y] : at) {
+        SCOPED_TRACE(::testing::Message() << "Re " << re << ", R2 " << r2 << " at " << x << ", " << y);
+        float z = 0.0f;
+        int err = 0;
+        calvalz(x, y, 0, z, err);
+        ASSERT_EQ(err, 0);
+        ASSERT_GE(z, exact(re, r2, x, y) - 1e-4);
+        ASSERT_LE(z, exact(r, r2, x, y) + 0.0021 + 1e-4);
+      }
+    }
+  }
+}
+
 TEST_F(ToolContact, NegativeFlatRadiusIsABall) {
   BaseBuilder b;
   b.group(b.entity(1.0f), steep_pyramid());
@@ -226,6 +307,8 @@ TEST(PolygonCut, SegmentsOfTheCrossingsInPairs) {
       {0.5f, {{0, 0, 1}, {1, 0.001f, 1}, {0, 0.002f, 1}}, {}},
       // A break vertex (z above 90000) leaves its edges out.
       {0.5f, {{0, 0, 1}, {1, 0, 1}, {1, 1, 99999}, {0, 1, 1}, {0, 0, 1}}, {}},
+      // So does one marked by its x.
+      {0.5f, {{0, 0, 1}, {1, 0, 1}, {99999, 1, 1}, {0, 1, 1}, {0, 0, 1}}, {}},
       // A sloping triangle: crossings sorted by v.
       {0.5f, {{0, 4, 0}, {1, 0, 2}, {0, -4, 0}, {0, 4, 0}}, {{-2, 1, 2, 1}}},
   };
@@ -244,11 +327,12 @@ TEST(PolygonCut, SegmentsOfTheCrossingsInPairs) {
   }
 }
 
-TEST(PolygonCut, FullSegmentListDropsLaterCuts) {
-  std::vector<ContactSegment> segments(max_segments, ContactSegment{0, 0, 1, 0});
+TEST(PolygonCut, ALongSegmentListStillTakesLaterCuts) {
+  std::vector<ContactSegment> segments(20000, ContactSegment{0, 0, 1, 0});
   FrameFacet facet{{{0, 0, 5}, {1, 0, 5}, {1, 1, 5}, {0, 1, 5}, {0, 0, 5}}, {0, 0, 1}};
   polysect(facet, 0.5f, segments);
-  EXPECT_EQ(segments.size(), max_segments);
+  ASSERT_EQ(segments.size(), 20001u);
+  EXPECT_EQ(segments.back().zb, 5.0f);
 }
 
 TEST(TopContact, SegmentsAndSamples) {
