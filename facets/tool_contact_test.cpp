@@ -156,6 +156,35 @@ TEST_F(ToolContact, PartScaleScalesTheFrameAndTheOffsets) {
   EXPECT_EQ(height(3, 0, 25, 0), no_contact);
 }
 
+// Without a matrix file the tool frame is the part frame, scaled all the
+// same: the heights are those of a matrix file of the identity.
+TEST_F(ToolContact, WithoutAMatrixFileThePartScaleStillScalesTheFrame) {
+  using geometry::testing_support::identity;
+  using geometry::testing_support::matrix_text;
+  records::testing::CodedImage zone;
+  zone.real("EC", 2.0f);
+  records::testing::write_bytes(zone_ + "/zone.inf", zone.bytes());
+  BaseBuilder b;
+  b.group(b.entity(1.0f), {flat_facet(-10, 10, -10, 10, 10)}, 0.5f);
+  ASSERT_EQ(load(b), 0);
+  configuration_.scratch.write("zone/outil1.mul", matrix_text(identity(), identity()));
+  const auto height_of_tool = [](int tool, float r2, float x, float y) {
+    initool(3, r2, tool);
+    float z = 0.0f;
+    int err = 0;
+    calvalz(x, y, 0, z, err);
+    return z;
+  };
+  EXPECT_FLOAT_EQ(height_of_tool(2, 0, 15, 0), 24.0f);
+  const std::array<float, 2> at[] = {{15, 0}, {0, 0}, {20.5f, 3}, {-19, -21}, {25, 0}};
+  for (const float r2 : {0.0f, 1.5f}) {
+    for (const auto& [x, y] : at) {
+      SCOPED_TRACE(::testing::Message() << "R2 " << r2 << " at " << x << ", " << y);
+      EXPECT_EQ(height_of_tool(2, r2, x, y), height_of_tool(1, r2, x, y));
+    }
+  }
+}
+
 TEST_F(ToolContact, NothingTouchedAndDisabledGroups) {
   BaseBuilder b;
   const int active = b.entity(1.0f);

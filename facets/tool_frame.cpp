@@ -24,6 +24,9 @@ void toolmat(int tool, Mat3& mat) {
   int system = geometry::axis_calcul;
   int err = 0;
   geometry::axis_define_scaled_f(system, scale, services::toolfile(tool, ".mul"), err);
+  // Without a readable matrix file the tool works in the part frame, which
+  // the part scale scales as it scales every direction the queries take.
+  if (err != 0) geometry::axis_define_scaled_f(system, scale, "CAD", err);
 }
 
 Vec3 topoint(const Vec3& p, const Mat3& mat) {

@@ -15,8 +15,8 @@ inline constexpr float identity_marker = -9999.0f;
 inline constexpr Mat3 identity_mat3{identity_marker, 0, 0, 0, 0, 0, 0, 0, 0};
 
 // `toolmat`: axis system 3 from the tool's ".mul" file, scaled by the part
-// scale (its status is not tested: a missing file leaves points as they
-// are); mat becomes the identity marker.
+// scale; when that file cannot be read, the part frame scaled alike. mat
+// becomes the identity marker.
 void toolmat(int tool, Mat3& mat);
 
 // `topoint`: a point of the part (axis system 1) into the tool frame, then
