@@ -263,11 +263,12 @@ TEST_F(ToolContact, EdgesThatTouchABreakVertexGiveNoContact) {
 // radius with the facet tolerance, at least 0.2), so a height lies between
 // the exact one of the corner radius and that of r, never below: the
 // contacts on the square's interior, along its edges, across and along the
-// cutting plane, and at its corner.
+// cutting plane, and at its corner. Above the plateau a polyline whose
+// edges all touch a break vertex is no part of it.
 TEST_F(ToolContact, BallAndTorusHeightsLieBetweenTheExactOnesOfTheToolAndOfItsSamples) {
   constexpr float top = 10.0f, side = 20.0f;
   BaseBuilder b;
-  b.group(b.entity(1.0f), {flat_facet(0, side, 0, side, top)});
+  b.group(b.entity(1.0f), {flat_facet(0, side, 0, side, top), {{0, 0, 1}, {{5, 5, 30}, {10, 10, 99999}, {15, 5, 30}}}});
   ASSERT_EQ(load(b), 0);
   const auto exact = [&](double rho, double r2, double x, double y) {
     const double dx = std::max({0.0, -x, x - side}), dy = std::max({0.0, -y, y - side});
