@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <random>
 
 #include "facets/facet_test_support.h"
 #include "facets/tool_frame.h"
@@ -303,6 +304,79 @@ TEST_F(ToolContact, BallAndTorusHeightsLieBetweenTheExactOnesOfTheToolAndOfItsSa
         ASSERT_EQ(err, 0);
         ASSERT_GE(z, exact(re, r2, x, y) - 1e-4);
         ASSERT_LE(z, exact(r, r2, x, y) + 0.0021 + 1e-4);
+      }
+    }
+  }
+}
+
+// The exact height of a ball of radius rho over a triangle at (x, y): the
+// highest of its contacts with the vertices, the edges (the higher centre
+// at distance rho from the edge's line, where its foot falls on the edge)
+// and the interior (the plane raised by rho along the normal, where the
+// contact point falls inside); no_contact when it touches nothing.
+double exact_ball(const TestFacet& t, double rho, double x, double y) {
+  double best = no_contact;
+  for (int i = 0; i < 3; ++i) {
+    const Vec3& a = t.pts[static_cast<std::size_t>(i)];
+    const Vec3& b = t.pts[static_cast<std::size_t>(i + 1)];
+    const double d2 = (x - a[0]) * (x - a[0]) + (y - a[1]) * (y - a[1]);
+    if (d2 <= rho * rho) best = std::max(best, a[2] + std::sqrt(rho * rho - d2));
+    const double ex = double{b[0]} - a[0], ey = double{b[1]} - a[1], ez = double{b[2]} - a[2];
+    const double len = std::sqrt(ex * ex + ey * ey + ez * ez);
+    const double wx = ex / len, wy = ey / len, wz = ez / len;
+    const double dx = x - a[0], dy = y - a[1];
+    const double c = dx * wx + dy * wy;
+    const double qa = 1 - wz * wz, qb = -2 * c * wz, qc = dx * dx + dy * dy - c * c - rho * rho;
+    const double disc = qb * qb - 4 * qa * qc;
+    if (qa < 1e-12 || disc < 0) continue;
+    const double h = (-qb + std::sqrt(disc)) / (2 * qa);
+    const double foot = c + h * wz;
+    if (foot >= 0 && foot <= len) best = std::max(best, a[2] + h);
+  }
+  const Vec3& n = t.normal;
+  const Vec3& a = t.pts[0];
+  const double px = x - rho * n[0], py = y - rho * n[1];
+  const auto side = [px, py](const Vec3& p, const Vec3& q) {
+    return (double{q[0]} - p[0]) * (py - p[1]) - (double{q[1]} - p[1]) * (px - p[0]);
+  };
+  const double s0 = side(t.pts[0], t.pts[1]), s1 = side(t.pts[1], t.pts[2]), s2 = side(t.pts[2], t.pts[0]);
+  if ((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0))
+    best = std::max(best, a[2] + (rho - n[0] * (x - a[0]) - n[1] * (y - a[1])) / n[2]);
+  return best;
+}
+
+// Random triangles (none steeper than about 70 degrees) under balls of
+// radii 0.05 to 10: every height lies between the exact one of the ball
+// and that of a ball of the sample radius, the grazing contacts included.
+TEST_F(ToolContact, BallHeightsOverRandomTrianglesLieBetweenTheExactOnes) {
+  std::mt19937 random(13);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const auto coordinate = [&](double lo, double hi) { return static_cast<float>(lo + (hi - lo) * unit(random)); };
+  for (int k = 0; k < 30; ++k) {
+    TestFacet t;
+    do {
+      t = triangle({coordinate(0, 10), coordinate(0, 10), coordinate(0, 5)},
+                   {coordinate(0, 10), coordinate(0, 10), coordinate(0, 5)},
+                   {coordinate(0, 10), coordinate(0, 10), coordinate(0, 5)});
+    } while (!(t.normal[2] > 0.35f));
+    testing::reset_facet_state();
+    BaseBuilder b;
+    b.group(b.entity(1.0f), {t});
+    ASSERT_EQ(load(b), 0);
+    for (const float re : {0.05f, 0.1f, 0.3f, 0.5f, 1.0f, 3.0f, 10.0f}) {
+      const double r = std::max(initial_facet_tolerance + double{re}, 0.2);
+      initool(re, 0, 1);
+      for (int q = 0; q < 60; ++q) {
+        const float x = coordinate(-re - 0.5, 10 + re + 0.5), y = coordinate(-re - 0.5, 10 + re + 0.5);
+        SCOPED_TRACE(::testing::Message() << "triangle " << k << ", Re " << re << " at " << x << ", " << y);
+        float z = 0.0f;
+        int err = 0;
+        calvalz(x, y, 0, z, err);
+        ASSERT_EQ(err, 0);
+        const double low = exact_ball(t, re, x, y), high = exact_ball(t, r, x, y);
+        if (low != no_contact) ASSERT_GE(z, low - 1e-3);
+        if (high == no_contact) ASSERT_EQ(z, no_contact);
+        else ASSERT_LE(z, high + 0.0021 + 1e-3);
       }
     }
   }
