@@ -375,8 +375,11 @@ TEST_F(ToolContact, BallHeightsOverRandomTrianglesLieBetweenTheExactOnes) {
         ASSERT_EQ(err, 0);
         const double low = exact_ball(t, re, x, y), high = exact_ball(t, r, x, y);
         if (low != no_contact) ASSERT_GE(z, low - 1e-3);
-        if (high == no_contact) ASSERT_EQ(z, no_contact);
-        else ASSERT_LE(z, high + 0.0021 + 1e-3);
+        if (high == no_contact) {
+          ASSERT_EQ(z, no_contact);
+        } else {
+          ASSERT_LE(z, high + 0.0021 + 1e-3);
+        }
       }
     }
   }
