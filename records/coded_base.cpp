@@ -31,13 +31,32 @@ bool is_live(char state) { return state != deleted && state != reserved; }
 
 bool early_layer() { return services::library_profile().zone_layer == services::ZoneLayer::early; }
 
+bool exists(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// A file too short to hold a header: what a run killed while it created
+// the data base leaves behind.
+bool too_short_for_a_base(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size < header_size;
+}
+
 // A file that an update open refused and that is plainly no data base of
 // records: another kind of file, another magic, or too short to hold a
 // header. Only such a file is set aside and replaced by an empty one.
 bool plainly_not_a_base(int open_status, const std::string& path) {
-  if (open_status == status::bad_magic || open_status == status::wrong_mode) return true;
-  struct stat st{};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size < header_size;
+  return open_status == status::bad_magic || open_status == status::wrong_mode || too_short_for_a_base(path);
+}
+
+// Renames the file to the first of "<path>.bad", "<path>.bad.1", ... that
+// does not exist yet, so that no file set aside before is overwritten.
+// The data base's lock keeps other processes of the zone away meanwhile.
+bool set_aside(const std::string& path) {
+  std::string target = path + ".bad";
+  for (int k = 1; exists(target); ++k) target = path + ".bad." + std::to_string(k);
+  return ::rename(path.c_str(), target.c_str()) == 0;
 }
 
 // One caller variable per value of a record of the kind.
@@ -144,11 +163,18 @@ bool CodedBase::open_file(int& status) {
     fbopens(unit, path_, mode_, status);
     return status == status::ok;
   };
-  if (early_layer()) return mode_ == update_mode && status == status::missing && retry(create_mode);
+  if (early_layer()) {
+    // A data base with a bad magic makes every access fail. A file that
+    // exists is never created anew over a failed open: only one that went
+    // away meanwhile is, or one left empty by a killed run, set aside.
+    if (mode_ != update_mode) return false;
+    if (too_short_for_a_base(path_)) return set_aside(path_) && retry(create_mode);
+    return status == status::missing && !exists(path_) && retry(create_mode);
+  }
   if (mode_ == update_mode) {
     if (plainly_not_a_base(status, path_)) {
       // Set aside, not truncated: what the file held stays for inspection.
-      if (::rename(path_.c_str(), (path_ + ".bad").c_str()) != 0) return false;
+      if (!set_aside(path_)) return false;
       if (retry(create_mode)) return true;
     } else if (status != status::missing) {
       return false;  // a data base that failed to read is left as it is

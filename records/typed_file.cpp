@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cstdlib>
@@ -244,7 +245,7 @@ int open_flags(int mode) {
 int open_sequential(UnitDescriptor& d, int mode) {
   if (mode < 1 || mode > 3) return status::wrong_mode;
   const bool create = mode == static_cast<int>(OpenMode::create);
-  d.file = ::open(d.name.c_str(), open_flags(mode) | (create ? O_CREAT | O_TRUNC : 0), 0666);
+  d.file = bytes::open_file(d.name, open_flags(mode) | (create ? O_CREAT | O_TRUNC : 0));
   if (d.file < 0) return status::missing;
   reset_record_state(d);
   if (create) {
@@ -289,10 +290,13 @@ int open_direct(UnitDescriptor& d, int mode, const DirectDescription& descriptio
   reset_record_state(d);
   d.signature = description.signature;
   d.record_length = description.record_length;
-  if (mode == static_cast<int>(OpenMode::create)) ::unlink(d.name.c_str());
-  d.file = ::open(d.name.c_str(), open_flags(mode));
-  if (d.file < 0 && mode != static_cast<int>(OpenMode::read)) {
-    d.file = ::open(d.name.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666);
+  const bool create = mode == static_cast<int>(OpenMode::create);
+  if (create) ::unlink(d.name.c_str());
+  d.file = bytes::open_file(d.name, open_flags(mode));
+  // Only a missing file is made: an existing one that failed to open (EIO,
+  // a full file table) is an error of this open, never emptied by it.
+  if (d.file < 0 && mode != static_cast<int>(OpenMode::read) && errno == ENOENT) {
+    d.file = bytes::open_file(d.name, O_RDWR | O_CREAT | (create ? O_TRUNC : O_EXCL));
     if (d.file < 0) return status::missing;
     const auto first = static_cast<std::int32_t>(header_size + d.signature.size() + 1);
     header_new_image(d, false, first);

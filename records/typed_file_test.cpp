@@ -2,7 +2,10 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
+
 #include "records/descriptor_records.h"
+#include "records/file_bytes.h"
 #include "records/record_values.h"
 #include "records/test_images.h"
 #include "services/config_test_support.h"
@@ -54,6 +57,24 @@ TEST(TypedFile, DirectFileMatchesItsLayout) {
   for (int k = 1; k <= 2; ++k)
     for (int v = 0; v < 12; ++v) expected.put(static_cast<float>(k * 100 + v));
   EXPECT_EQ(read_bytes(scratch.path()), expected.bytes);
+}
+
+// A direct file that exists and fails to open for update (EIO) is an
+// error of that open: it is never created anew over the file.
+TEST(TypedFile, AFailedUpdateOpenOfADirectFileLeavesItWhole) {
+  Scratch scratch;
+  int unit = 0;
+  ASSERT_EQ(open_direct(scratch.path(), 2, "3R", unit), 0);
+  int st = 0;
+  fb_writed(unit, 1, st);
+  for (int v = 0; v < 3; ++v) fb_put_r(static_cast<float>(v));
+  ASSERT_EQ(fb_close(unit), 0);
+  const auto before = read_bytes(scratch.path());
+  bytes::set_open_fault([](const std::string&, int flags) { return (flags & O_CREAT) == 0 ? EIO : 0; });
+  const int result = open_direct(scratch.path(), 3, "3R", unit);
+  bytes::set_open_fault({});
+  EXPECT_EQ(result, status::missing);
+  EXPECT_EQ(read_bytes(scratch.path()), before);
 }
 
 TEST(TypedFile, ForeignFileStaysForeignAcrossAnUpdate) {

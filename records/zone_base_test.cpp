@@ -1,11 +1,14 @@
 #include "records/zone_base.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "records/file_bytes.h"
 #include "records/zone_test_support.h"
 #include "services/status.h"
 
@@ -351,6 +355,56 @@ TEST(ZoneFiles, TheEarlyLayerRefusesABadMagic) {
   zone_ec_read(n, scale);
   EXPECT_EQ(n, status::bad_magic);
   EXPECT_EQ(read_bytes(zone.path("zone.inf")), junk);
+}
+
+TEST(ZoneFiles, EachDamagedDataBaseIsSetAsideUnderItsOwnName) {
+  ZoneScratch zone;
+  const testing::Bytes first(200, 'a');
+  const testing::Bytes second(200, 'b');
+  const testing::Bytes third;
+  for (const testing::Bytes* junk : {&first, &second, &third}) {
+    testing::write_bytes(zone.path("zone.inf"), *junk);
+    int n = 0;
+    float scale = 0;
+    zone_ec_read(n, scale);
+  }
+  EXPECT_EQ(read_bytes(zone.path("zone.inf.bad")), first);
+  EXPECT_EQ(read_bytes(zone.path("zone.inf.bad.1")), second);
+  EXPECT_EQ(read_bytes(zone.path("zone.inf.bad.2")), third);
+}
+
+// An open that fails for a passing reason (EIO, a full file table) is an
+// error of that access in every form of the layer: the data base is
+// neither created anew nor emptied.
+TEST(ZoneFiles, AFailedOpenOfAnExistingDataBaseLeavesItWhole) {
+  for (const services::ZoneLayer layer : {services::ZoneLayer::current, services::ZoneLayer::early}) {
+    for (const int error : {EIO, EMFILE}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(layer)) + " " + std::strerror(error));
+      ZoneScratch zone;
+      services::LibraryProfile profile;
+      profile.zone_layer = layer;
+      services::set_library_profile(profile);
+      sample_zone(false).write(zone.path("zone.inf"));
+      const auto before = read_bytes(zone.path("zone.inf"));
+      // Only the first open of the data base for update fails.
+      bool failed = false;
+      bytes::set_open_fault([&](const std::string& path, int flags) {
+        if (failed || path.find("zone.inf") == std::string::npos || (flags & O_ACCMODE) != O_RDWR) return 0;
+        failed = true;
+        return error;
+      });
+      int n = 0;
+      float scale = 0;
+      zone_ec_read(n, scale);
+      bytes::set_open_fault({});
+      EXPECT_TRUE(failed);
+      EXPECT_EQ(read_bytes(zone.path("zone.inf")), before);
+      n = 0;
+      zone_ec_read(n, scale);
+      EXPECT_EQ(n, 2);
+      EXPECT_EQ(scale, 2.5f);
+    }
+  }
 }
 
 TEST(ZonePaths, DirectoryChoiceAndNames) {
