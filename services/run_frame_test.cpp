@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -87,6 +89,28 @@ TEST_F(RunFrame, NormalEndRemovesTheMarkerAndTheJournal) {
   EXPECT_FALSE(inquire_exists(marker()));
   EXPECT_FALSE(inquire_exists(path("tmp/journal")));
   EXPECT_FALSE(inquire_exists(log()));
+}
+
+// The run is a success only once its files are on disk: a unit left open
+// for the end that cannot be written whole (a file size limit of 40 KB
+// here) is the run-time error, and the run marker stays.
+TEST_F(RunFrame, AUnitLeftOpenThatCannotBeWrittenAtTheEndFailsTheRun) {
+  const std::string file = path("tmp/left.txt");
+  const Outcome r = spawn({ident, "left_open", file}, [&] {
+    ::setenv("TSLTMPDIR", tmp().c_str(), 1);
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{40960, 40960};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  EXPECT_EQ(r.status, 2) << r.console;
+  EXPECT_NE(r.console.find(file), std::string::npos) << r.console;
+  EXPECT_TRUE(inquire_exists(marker()));
+
+  ::unlink(marker().c_str());  // as the application does before it runs the program again
+  const Outcome whole = run({ident, "left_open", file});
+  EXPECT_EQ(whole.status, 0) << whole.console;
+  EXPECT_EQ(std::filesystem::file_size(file), 1000u * 102);
+  EXPECT_FALSE(inquire_exists(marker()));
 }
 
 // A run in a work zone of its own, with only the variables the chain
