@@ -1,6 +1,7 @@
 #include "records/typed_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -285,6 +286,21 @@ int check_stored_signature(UnitDescriptor& d) {
              : status::mismatch;
 }
 
+// The one check of the header words that place the records, against the
+// file's length and in 64 bits: a first offset or a record count that
+// puts record 0 or the last record past the end is a damaged file. Every
+// record position computed later then stays inside the file or just
+// behind its last record.
+int check_direct_extent(const UnitDescriptor& d) {
+  struct stat st{};
+  if (::fstat(d.file, &st) != 0) return status::read_error;
+  const std::int64_t first = header_int(d, header_first_offset);
+  const std::int64_t count = header_int(d, header_record_count);
+  if (first < header_size || count < 0) return status::read_error;
+  const std::int64_t end = first + record_zero_size + count * std::int64_t{d.record_length};
+  return end <= static_cast<std::int64_t>(st.st_size) ? status::ok : status::read_error;
+}
+
 int open_direct(UnitDescriptor& d, int mode, const DirectDescription& description) {
   if (mode < 1 || mode > 3) return status::wrong_mode;
   reset_record_state(d);
@@ -312,6 +328,7 @@ int open_direct(UnitDescriptor& d, int mode, const DirectDescription& descriptio
     if (const int r = header_read(d); r != status::ok) return r;
     if (is_sequential(d)) return status::wrong_mode;
     if (const int r = check_stored_signature(d); r != status::ok) return r;
+    if (const int r = check_direct_extent(d); r != status::ok) return r;
     const std::int64_t first = header_int(d, header_first_offset);
     const std::int32_t count = header_int(d, header_record_count);
     if (mode == static_cast<int>(OpenMode::update)) {

@@ -147,7 +147,14 @@ TEST(TypedFile, MalformedDirectFilesAreRefused) {
       {"sequential opened as direct", Image{}.header(true, 160, 160, 0).bytes, status::wrong_mode, 0},
       {"signature cut short", Image{}.header(false, first + 128, first, 0).text("00").bytes,
        status::read_error, 0},
-      {"records counted past the end", direct(5).put(1.0f).bytes, 0, status::read_error},
+      {"records counted past the end", direct(5).put(1.0f).bytes, status::read_error, 0},
+      // Header words near 2^31: no offset computed from them may wrap, and
+      // an update open must not take the count for the place to write at.
+      {"count near 2^31", Image{}.header(false, first + 132, first, INT32_MAX).text(signature, true).zeros(128)
+                              .put(1.0f).bytes, status::read_error, 0},
+      {"first offset near 2^31", Image{}.header(false, first + 132, INT32_MAX - 100, 1).text(signature, true)
+                                     .zeros(128).put(1.0f).bytes, status::read_error, 0},
+      {"one whole record", direct(1).put(1.0f).bytes, 0, status::not_found},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -158,6 +165,8 @@ TEST(TypedFile, MalformedDirectFilesAreRefused) {
     if (c.open_status != 0) {
       EXPECT_FALSE(fb_unit(unit)->open);
       EXPECT_EQ(fb_unit(unit)->file, -1);
+      EXPECT_EQ(open_direct(scratch.path(), 3, "1R", unit), c.open_status);
+      EXPECT_EQ(read_bytes(scratch.path()), c.bytes);
       continue;
     }
     int st = 0;
