@@ -118,8 +118,9 @@ bool CodedBase::open(int& status) {
   status = status::ok;
   if (keep_open_) {
     if (!keep_serves()) {
-      int ignored = 0;
-      close_keep(ignored);
+      // Another process took the lock: the file and its header may be
+      // its own now. Let go of it without writing, and wait for the lock.
+      close_lost();
       open_keep(status);
       return status == status::ok;
     }
@@ -193,6 +194,12 @@ void CodedBase::close(int& status) {
   status = status::ok;
   UnitDescriptor* d = opened_ ? set_current_unit(unit_) : nullptr;
   if (keep_open_) {
+    // What the access appended is counted in the file at once, so that a
+    // process that takes the lock from us later appends behind it.
+    if (d && header_changed(*d)) {
+      status = fb_write_header(unit_);
+      note_header(*d);
+    }
     // Between calls the kept unit reports into a variable of ours.
     if (d) fb_register(*d, exit_sink_);
     return;
@@ -217,16 +224,44 @@ void CodedBase::close(int& status) {
   closed_hook();
 }
 
-void CodedBase::open_keep(int& status) { keep_open_ = open(status); }
+void CodedBase::close_lost() {
+  keep_open_ = false;
+  fb_release(unit_);
+  written_ = false;
+  path_.clear();
+  release_lock();  // removes only a lock that is still ours
+  opened_ = false;
+  closed_hook();
+}
+
+bool CodedBase::header_changed(const UnitDescriptor& d) const {
+  return d.pending || header_int(d, header_record_count) != noted_count_ ||
+         header_int(d, header_last_offset) != noted_last_;
+}
+
+void CodedBase::note_header(const UnitDescriptor& d) {
+  noted_count_ = header_int(d, header_record_count);
+  noted_last_ = header_int(d, header_last_offset);
+}
+
+void CodedBase::open_keep(int& status) {
+  keep_open_ = open(status);
+  if (UnitDescriptor* d = keep_open_ ? fb_unit(unit_) : nullptr) note_header(*d);
+}
 
 void CodedBase::close_keep(int& status) {
+  if (keep_open_ && opened_ && !lock_still_held()) {
+    status = status::ok;
+    close_lost();
+    return;
+  }
   keep_open_ = false;
   close(status);
 }
 
 void CodedBase::at_exit() {
-  keep_open_ = false;
   int ignored = 0;
+  if (keep_open_) close_keep(ignored);
   if (opened_) close(ignored);
 }
 
@@ -431,7 +466,9 @@ void CodedBase::delete_records(int& n, int type) {
       while (status == status::ok && find_next(type, r, status) > 0);
       if (status == status::not_found) status = status::ok;
     } else {
-      // No record of the type: an empty data base still says so.
+      // No live record of the type is success; an empty data base still
+      // says that it has no record 1.
+      status = status::ok;
       rwseq_seek(unit_, 1, status);
     }
     n = 0;

@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "records/file_bytes.h"
@@ -277,13 +278,23 @@ int open_sequential(UnitDescriptor& d, int mode) {
   return status::ok;
 }
 
+// The stored signature must begin with the one asked for. When it goes
+// on beyond it, the records are those of the stored signature: its record
+// length and its signature are the unit's, so that records are read and
+// written where they lie.
 int check_stored_signature(UnitDescriptor& d) {
   if (!is_typed(d)) return status::ok;
   char stored[64];
   if (!bytes::read_at(d.file, header_size, stored, sizeof stored)) return status::read_error;
-  return d.signature.compare(0, d.signature.size(), stored, d.signature.size()) == 0
-             ? status::ok
-             : status::mismatch;
+  if (d.signature.compare(0, d.signature.size(), stored, d.signature.size()) != 0) return status::mismatch;
+  const std::string_view whole(stored, ::strnlen(stored, sizeof stored));
+  if (whole.size() == d.signature.size()) return status::ok;
+  DirectDescription own;
+  if (parse_direct_description(whole, own) != status::ok || own.signature.compare(0, d.signature.size(), d.signature) != 0)
+    return status::mismatch;
+  d.signature = own.signature;
+  d.record_length = own.record_length;
+  return status::ok;
 }
 
 // The one check of the header words that place the records, against the
@@ -482,6 +493,21 @@ int fb_close(int unit) {
 }
 
 void fb_close_f(int unit, int& status) { status = fb_close(unit); }
+
+int fb_write_header(int unit) {
+  UnitDescriptor* d = fb_unit(unit);
+  if (!d) return status::no_slot;
+  if (!d->open) return status::not_open;
+  if (d->pending) {
+    if (const int r = fb_write_record(*d); r != status::ok) return r;
+  }
+  if (d->mode == static_cast<int>(OpenMode::read)) return status::ok;
+  return header_write(*d) ? status::ok : status::write_error;
+}
+
+void fb_release(int unit) {
+  if (UnitDescriptor* d = fb_unit(unit); d && d->open) close_file(*d);
+}
 
 void fb_close_all() {
   auto& t = table();

@@ -218,6 +218,37 @@ TEST(TypedFile, DirectOpenChecksTheStoredSignature) {
   EXPECT_EQ(open_direct(scratch.path(), 1, "3I", unit), status::mismatch);
 }
 
+// A description that is a prefix of the stored signature opens the file
+// (the stored one begins with it), and its records keep their own length:
+// record 2 is read where it lies, and a write stays within its record.
+TEST(TypedFile, APrefixOfTheStoredSignatureReadsRecordsAtTheirStoredLength) {
+  Scratch scratch;
+  int unit = 0;
+  ASSERT_EQ(open_direct(scratch.path(), 2, "3R,2I", unit), 0);
+  int st = 0;
+  for (int k = 1; k <= 2; ++k) {
+    fb_writed(unit, k, st);
+    for (int v = 0; v < 3; ++v) fb_put_r(static_cast<float>(10 * k + v));
+    for (int v = 0; v < 2; ++v) fb_put_i(100 * k + v);
+  }
+  ASSERT_EQ(fb_close(unit), 0);
+  for (const int mode : {1, 3}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(open_direct(scratch.path(), mode, "3R", unit), 0);
+    EXPECT_EQ(fb_unit(unit)->record_length, 20);
+    fb_readd(unit, 2, st);
+    EXPECT_EQ(st, 0);
+    float values[3] = {};
+    for (float& v : values) fb_get_r(v);
+    EXPECT_EQ(values[0], 20.0f);
+    EXPECT_EQ(values[2], 22.0f);
+    std::int32_t first = 0;
+    fb_get_i(first);
+    EXPECT_EQ(first, 200);
+    EXPECT_EQ(fb_close(unit), 0);
+  }
+}
+
 TEST(TypedFile, FreeUnitsSearchTheNewestBlockFirst) {
   Scratch scratch;
   int first = 0, second = 0;
