@@ -113,6 +113,42 @@ TEST_F(RunFrame, AUnitLeftOpenThatCannotBeWrittenAtTheEndFailsTheRun) {
   EXPECT_FALSE(inquire_exists(marker()));
 }
 
+// Without a temporary directory ("$TMP" does not expand: TSLTMP unset or
+// empty, and TSLNULL empty) the run frame refuses to start: nothing of the
+// run goes to a directory made of the expansion's remains.
+TEST_F(RunFrame, ARunWithoutATemporaryDirectoryIsRefused) {
+  const std::string home = path("home"), zone = path("zone");
+  std::filesystem::create_directories(home + "/config");
+  std::filesystem::create_directories(zone);
+  put_file(home + "/config/environ.cfg", "[var]\r\nTSLLANG = en\r\n[path]\r\nENV = $TSLHOME/config\r\n");
+  put_file(zone + "/workzone.num", "0000001f\n");
+  for (const bool empty_tmp : {false, true}) {
+    SCOPED_TRACE(empty_tmp ? "TSLTMP empty" : "TSLTMP unset");
+    const Outcome r = spawn({ident, "end"}, [&] {
+      ::clearenv();
+      ::setenv("TSLHOME", home.c_str(), 1);
+      ::setenv("TSLZONE", zone.c_str(), 1);
+      ::setenv("TSLNULL", "", 1);
+      if (empty_tmp) ::setenv("TSLTMP", "", 1);
+    });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.console, " The temporary directory is not defined (TSLTMP)\n" + stop_line);
+    EXPECT_FALSE(inquire_exists("/erreur.tmp"));
+    EXPECT_FALSE(inquire_exists("/0000001f"));
+  }
+  // An empty TSLZONE is no zone: no number is taken from a "/workzone.num".
+  const std::string errors = path("stderr.txt");
+  const Outcome r = spawn({ident, "end"}, [&] {
+    ::clearenv();
+    ::setenv("TSLHOME", home.c_str(), 1);
+    ::setenv("TSLZONE", "", 1);
+    ::setenv("TSLTMP", path("tmps").c_str(), 1);
+    ::dup2(::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+  });
+  EXPECT_EQ(r.status, 255);
+  EXPECT_NE(text_of(errors).find("TSLZONE is not defined"), std::string::npos) << text_of(errors);
+}
+
 // A run in a work zone of its own, with only the variables the chain
 // reads: the temporary directory comes from the zone's number, handed out
 // by the counter on the first run and kept by the later ones.
