@@ -1,6 +1,12 @@
 #include "facets/safe_z.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include <string>
 
@@ -76,7 +82,7 @@ TEST_F(SafeZ, ZmaFileOnlyWarnsOnceAndIsCopiedIntoTheJournal) {
   EXPECT_EQ(lookup(12, ok), 42.25f);
   EXPECT_EQ(ok, 1);
   EXPECT_EQ(console_.bytes(), warning_prefix + file + "\n    ");
-  EXPECT_EQ(read_text(file), " 42.25\r\n");  // rewritten list-directed
+  EXPECT_EQ(read_text(file), "  42.25\n");  // the value came from it: left as it was
 
   int n = 0;
   EXPECT_EQ(journal_entry(12, n), " 42.25   outil.zma" + std::string(22, ' '));
@@ -100,6 +106,59 @@ TEST_F(SafeZ, WithoutAJournalTheValueCountsButTheFlagStaysDown) {
   configuration_.scratch.write("zone/outil12.zma", " 8.0\n");
   EXPECT_EQ(lookup(12, ok), 8.0f);
   EXPECT_EQ(ok, 0);
+}
+
+// The value read is still the tool's safe Z; that it could not be copied
+// is said on the console and in the error log.
+TEST_F(SafeZ, AJournalThatCannotBeWrittenIsReportedAndTheValueFound) {
+  std::filesystem::create_directories(zone("outil12.inf"));
+  configuration_.scratch.write("zone/outil12.zma", " 8.0\n");
+  float z = -1.0f;
+  const SafeZLookup found = find_safe_z(services::freeunit(), 12, z);
+  EXPECT_TRUE(found.found);
+  EXPECT_FALSE(found.in_journal);
+  EXPECT_EQ(z, 8.0f);
+  const std::string message = "Safe Z of tool 12 not written into its journal " + zone("outil12.inf");
+  EXPECT_NE(console_.bytes().find(message), std::string::npos) << console_.bytes();
+  EXPECT_NE(read_text(configuration_.scratch / "tmp/tslerror.prg").find(message), std::string::npos);
+}
+
+TEST_F(SafeZ, LookupSaysWhereTheValueCameFrom) {
+  float z = 3.5f;
+  SafeZLookup found = find_safe_z(services::freeunit(), 12, z);
+  EXPECT_FALSE(found.found);
+  EXPECT_FALSE(found.in_journal);
+  EXPECT_EQ(z, 3.5f);
+  EXPECT_EQ(safe_z_missing_text(12), "Safe Z of tool 12 missing: no journal entry and no file " + zone("outil12.zma"));
+
+  configuration_.scratch.write("zone/outil12.zma", " 8.0\n");
+  found = find_safe_z(services::freeunit(), 12, z);
+  EXPECT_TRUE(found.found && found.in_journal);
+  EXPECT_EQ(z, 8.0f);
+}
+
+// A write that fails half-way (here a file size limit of 3 bytes, in a
+// child process) leaves the safe Z file as it was, and no new file beside.
+TEST_F(SafeZ, ARewriteThatFailsLeavesTheZmaFileWhole) {
+  const std::string file = configuration_.scratch.write("zone/outil12.zma", "  42.25\n");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{3, 3};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      int ok = 0;
+      zsafestore(12, 9.0f, ok);
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(read_text(file), "  42.25\n");
+  for (const auto& entry : std::filesystem::directory_iterator(zone("")))
+    EXPECT_EQ(entry.path().filename().string().find(".new"), std::string::npos) << entry.path();
 }
 
 TEST_F(SafeZ, ToolNumberRuleOfTheProfile) {

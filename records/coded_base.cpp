@@ -31,13 +31,32 @@ bool is_live(char state) { return state != deleted && state != reserved; }
 
 bool early_layer() { return services::library_profile().zone_layer == services::ZoneLayer::early; }
 
+bool exists(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// A file too short to hold a header: what a run killed while it created
+// the data base leaves behind.
+bool too_short_for_a_base(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size < header_size;
+}
+
 // A file that an update open refused and that is plainly no data base of
 // records: another kind of file, another magic, or too short to hold a
 // header. Only such a file is set aside and replaced by an empty one.
 bool plainly_not_a_base(int open_status, const std::string& path) {
-  if (open_status == status::bad_magic || open_status == status::wrong_mode) return true;
-  struct stat st{};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size < header_size;
+  return open_status == status::bad_magic || open_status == status::wrong_mode || too_short_for_a_base(path);
+}
+
+// Renames the file to the first of "<path>.bad", "<path>.bad.1", ... that
+// does not exist yet, so that no file set aside before is overwritten.
+// The data base's lock keeps other processes of the zone away meanwhile.
+bool set_aside(const std::string& path) {
+  std::string target = path + ".bad";
+  for (int k = 1; exists(target); ++k) target = path + ".bad." + std::to_string(k);
+  return ::rename(path.c_str(), target.c_str()) == 0;
 }
 
 // One caller variable per value of a record of the kind.
@@ -99,8 +118,9 @@ bool CodedBase::open(int& status) {
   status = status::ok;
   if (keep_open_) {
     if (!keep_serves()) {
-      int ignored = 0;
-      close_keep(ignored);
+      // Another process took the lock: the file and its header may be
+      // its own now. Let go of it without writing, and wait for the lock.
+      close_lost();
       open_keep(status);
       return status == status::ok;
     }
@@ -144,11 +164,18 @@ bool CodedBase::open_file(int& status) {
     fbopens(unit, path_, mode_, status);
     return status == status::ok;
   };
-  if (early_layer()) return mode_ == update_mode && status == status::missing && retry(create_mode);
+  if (early_layer()) {
+    // A data base with a bad magic makes every access fail. A file that
+    // exists is never created anew over a failed open: only one that went
+    // away meanwhile is, or one left empty by a killed run, set aside.
+    if (mode_ != update_mode) return false;
+    if (too_short_for_a_base(path_)) return set_aside(path_) && retry(create_mode);
+    return status == status::missing && !exists(path_) && retry(create_mode);
+  }
   if (mode_ == update_mode) {
     if (plainly_not_a_base(status, path_)) {
       // Set aside, not truncated: what the file held stays for inspection.
-      if (::rename(path_.c_str(), (path_ + ".bad").c_str()) != 0) return false;
+      if (!set_aside(path_)) return false;
       if (retry(create_mode)) return true;
     } else if (status != status::missing) {
       return false;  // a data base that failed to read is left as it is
@@ -167,6 +194,12 @@ void CodedBase::close(int& status) {
   status = status::ok;
   UnitDescriptor* d = opened_ ? set_current_unit(unit_) : nullptr;
   if (keep_open_) {
+    // What the access appended is counted in the file at once, so that a
+    // process that takes the lock from us later appends behind it.
+    if (d && header_changed(*d)) {
+      status = fb_write_header(unit_);
+      note_header(*d);
+    }
     // Between calls the kept unit reports into a variable of ours.
     if (d) fb_register(*d, exit_sink_);
     return;
@@ -191,16 +224,44 @@ void CodedBase::close(int& status) {
   closed_hook();
 }
 
-void CodedBase::open_keep(int& status) { keep_open_ = open(status); }
+void CodedBase::close_lost() {
+  keep_open_ = false;
+  fb_release(unit_);
+  written_ = false;
+  path_.clear();
+  release_lock();  // removes only a lock that is still ours
+  opened_ = false;
+  closed_hook();
+}
+
+bool CodedBase::header_changed(const UnitDescriptor& d) const {
+  return d.pending || header_int(d, header_record_count) != noted_count_ ||
+         header_int(d, header_last_offset) != noted_last_;
+}
+
+void CodedBase::note_header(const UnitDescriptor& d) {
+  noted_count_ = header_int(d, header_record_count);
+  noted_last_ = header_int(d, header_last_offset);
+}
+
+void CodedBase::open_keep(int& status) {
+  keep_open_ = open(status);
+  if (UnitDescriptor* d = keep_open_ ? fb_unit(unit_) : nullptr) note_header(*d);
+}
 
 void CodedBase::close_keep(int& status) {
+  if (keep_open_ && opened_ && !lock_still_held()) {
+    status = status::ok;
+    close_lost();
+    return;
+  }
   keep_open_ = false;
   close(status);
 }
 
 void CodedBase::at_exit() {
-  keep_open_ = false;
   int ignored = 0;
+  if (keep_open_) close_keep(ignored);
   if (opened_) close(ignored);
 }
 
@@ -405,7 +466,9 @@ void CodedBase::delete_records(int& n, int type) {
       while (status == status::ok && find_next(type, r, status) > 0);
       if (status == status::not_found) status = status::ok;
     } else {
-      // No record of the type: an empty data base still says so.
+      // No live record of the type is success; an empty data base still
+      // says that it has no record 1.
+      status = status::ok;
       rwseq_seek(unit_, 1, status);
     }
     n = 0;

@@ -22,6 +22,8 @@
 
 namespace records {
 
+struct UnitDescriptor;
+
 enum class ValueKind { none, text, integer, real, pair, placed_point };
 
 struct CodedType {
@@ -176,6 +178,9 @@ class CodedBase {
 
  private:
   bool open_file(int& status);
+  void close_lost();  // keep-open mode after the lock went to another process
+  bool header_changed(const UnitDescriptor& d) const;
+  void note_header(const UnitDescriptor& d);
   void make_current(int& status);
   int read_raw(int n, std::vector<std::uint8_t>& data, bool& foreign, std::int64_t& at);
   void store_entries(int& status);
@@ -187,6 +192,8 @@ class CodedBase {
   bool keep_open_ = false;
   bool written_ = false;
   int exit_sink_ = 0;  // error variable of a unit kept open between calls
+  std::int32_t noted_count_ = 0;  // the header as the file holds it, keep-open mode
+  std::int32_t noted_last_ = 0;
   std::array<char, 2> slot_{'0', '0'};
 
   std::vector<Entry> entries_;

@@ -1,10 +1,31 @@
 #include "records/file_bytes.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace records::bytes {
+namespace {
+
+OpenFault& open_fault() {
+  static OpenFault fault;
+  return fault;
+}
+
+}  // namespace
+
+int open_file(const std::string& path, int flags, unsigned mode) {
+  if (open_fault()) {
+    if (const int error = open_fault()(path, flags); error != 0) {
+      errno = error;
+      return -1;
+    }
+  }
+  return ::open(path.c_str(), flags, static_cast<mode_t>(mode));
+}
+
+void set_open_fault(OpenFault fault) { open_fault() = std::move(fault); }
 
 bool read_at(int fd, std::int64_t offset, void* data, std::size_t size) {
   if (offset < 0) return false;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,12 @@ inline std::string group_text(int count, char letter) {
 // Whole reads and writes at an offset; false on a short transfer.
 bool read_at(int fd, std::int64_t offset, void* data, std::size_t size);
 bool write_at(int fd, std::int64_t offset, const void* data, std::size_t size);
+
+// Every open of the layer's files: open(2), or the failure a test asked
+// for. fault(path, flags) gives the errno an open is to fail with, or 0.
+int open_file(const std::string& path, int flags, unsigned mode = 0666);
+using OpenFault = std::function<int(const std::string& path, int flags)>;
+void set_open_fault(OpenFault fault);  // for tests; an empty one ends it
 
 // Drops trailing bytes that are blanks or control characters.
 std::string_view trim_trailing(std::string_view text);

@@ -17,7 +17,7 @@ UnitDescriptor* active_unit() {
 }
 
 std::int64_t direct_offset(const UnitDescriptor& d, std::int64_t record) {
-  return header_int(d, header_first_offset) + record_zero_size + (record - 1) * d.record_length;
+  return std::int64_t{header_int(d, header_first_offset)} + record_zero_size + (record - 1) * d.record_length;
 }
 
 bool writable(const UnitDescriptor& d) {
@@ -248,7 +248,7 @@ void fb_writed(int unit, int record, int& status) {
     d->position = header_int(*d, header_first_offset);
   } else {
     const std::int32_t count = header_int(*d, header_record_count);
-    if (record > count + 1) {
+    if (record > std::int64_t{count} + 1) {
       // The records skipped over are written at once as null records.
       d->record_number = count;
       d->position = direct_offset(*d, std::int64_t{count} + 1);
@@ -331,7 +331,7 @@ int fb_write_record(UnitDescriptor& d) {
       return fb_fail(d, status::write_error);
     d.position += size;
     const std::int32_t count = header_int(d, header_record_count);
-    if (d.record_number != 0 && d.record_number == count + 1) {
+    if (d.record_number != 0 && d.record_number == std::int64_t{count} + 1) {
       set_header_int(d, header_record_count, count + 1);
       set_header_int(d, header_last_offset, header_int(d, header_last_offset) + d.record_length);
     }

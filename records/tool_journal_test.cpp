@@ -69,6 +69,27 @@ TEST(JournalKeys, AToolWithoutJournal) {
   EXPECT_FALSE(zone.exists("outil8.lck"));
 }
 
+// A journal left empty by a run killed while it created it is a damaged
+// file in every layer: set aside, and the next write makes a new one.
+TEST(JournalFiles, AnEmptyJournalIsSetAsideInEveryLayer) {
+  for (const auto layer : {services::ZoneLayer::current, services::ZoneLayer::early}) {
+    SCOPED_TRACE(static_cast<int>(layer));
+    ZoneScratch zone;
+    services::LibraryProfile profile;
+    profile.zone_layer = layer;
+    services::set_library_profile(profile);
+    testing::write_bytes(zone.path("outil12.inf"), {});
+    int n = 0;
+    journal_write_key(12, n, safe_z_key, safe_z_text("3.0"));
+    EXPECT_EQ(n, 1);
+    EXPECT_TRUE(zone.exists("outil12.inf.bad"));
+    std::vector<char> text(40);
+    n = 0;
+    journal_read_key_f(12, n, safe_z_key, text);
+    EXPECT_EQ(n, 1);
+  }
+}
+
 TEST(JournalKeys, PlacedPointAndRefusedKey) {
   ZoneScratch zone;
   float x = 1, y = 2, zmax = 3, zmin = 4;

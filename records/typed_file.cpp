@@ -1,11 +1,14 @@
 #include "records/typed_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "records/file_bytes.h"
@@ -244,7 +247,7 @@ int open_flags(int mode) {
 int open_sequential(UnitDescriptor& d, int mode) {
   if (mode < 1 || mode > 3) return status::wrong_mode;
   const bool create = mode == static_cast<int>(OpenMode::create);
-  d.file = ::open(d.name.c_str(), open_flags(mode) | (create ? O_CREAT | O_TRUNC : 0), 0666);
+  d.file = bytes::open_file(d.name, open_flags(mode) | (create ? O_CREAT | O_TRUNC : 0));
   if (d.file < 0) return status::missing;
   reset_record_state(d);
   if (create) {
@@ -275,13 +278,38 @@ int open_sequential(UnitDescriptor& d, int mode) {
   return status::ok;
 }
 
+// The stored signature must begin with the one asked for. When it goes
+// on beyond it, the records are those of the stored signature: its record
+// length and its signature are the unit's, so that records are read and
+// written where they lie.
 int check_stored_signature(UnitDescriptor& d) {
   if (!is_typed(d)) return status::ok;
   char stored[64];
   if (!bytes::read_at(d.file, header_size, stored, sizeof stored)) return status::read_error;
-  return d.signature.compare(0, d.signature.size(), stored, d.signature.size()) == 0
-             ? status::ok
-             : status::mismatch;
+  if (d.signature.compare(0, d.signature.size(), stored, d.signature.size()) != 0) return status::mismatch;
+  const std::string_view whole(stored, ::strnlen(stored, sizeof stored));
+  if (whole.size() == d.signature.size()) return status::ok;
+  DirectDescription own;
+  if (parse_direct_description(whole, own) != status::ok || own.signature.compare(0, d.signature.size(), d.signature) != 0)
+    return status::mismatch;
+  d.signature = own.signature;
+  d.record_length = own.record_length;
+  return status::ok;
+}
+
+// The one check of the header words that place the records, against the
+// file's length and in 64 bits: a first offset or a record count that
+// puts record 0 or the last record past the end is a damaged file. Every
+// record position computed later then stays inside the file or just
+// behind its last record.
+int check_direct_extent(const UnitDescriptor& d) {
+  struct stat st{};
+  if (::fstat(d.file, &st) != 0) return status::read_error;
+  const std::int64_t first = header_int(d, header_first_offset);
+  const std::int64_t count = header_int(d, header_record_count);
+  if (first < header_size || count < 0) return status::read_error;
+  const std::int64_t end = first + record_zero_size + count * std::int64_t{d.record_length};
+  return end <= static_cast<std::int64_t>(st.st_size) ? status::ok : status::read_error;
 }
 
 int open_direct(UnitDescriptor& d, int mode, const DirectDescription& description) {
@@ -289,10 +317,13 @@ int open_direct(UnitDescriptor& d, int mode, const DirectDescription& descriptio
   reset_record_state(d);
   d.signature = description.signature;
   d.record_length = description.record_length;
-  if (mode == static_cast<int>(OpenMode::create)) ::unlink(d.name.c_str());
-  d.file = ::open(d.name.c_str(), open_flags(mode));
-  if (d.file < 0 && mode != static_cast<int>(OpenMode::read)) {
-    d.file = ::open(d.name.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666);
+  const bool create = mode == static_cast<int>(OpenMode::create);
+  if (create) ::unlink(d.name.c_str());
+  d.file = bytes::open_file(d.name, open_flags(mode));
+  // Only a missing file is made: an existing one that failed to open (EIO,
+  // a full file table) is an error of this open, never emptied by it.
+  if (d.file < 0 && mode != static_cast<int>(OpenMode::read) && errno == ENOENT) {
+    d.file = bytes::open_file(d.name, O_RDWR | O_CREAT | (create ? O_TRUNC : O_EXCL));
     if (d.file < 0) return status::missing;
     const auto first = static_cast<std::int32_t>(header_size + d.signature.size() + 1);
     header_new_image(d, false, first);
@@ -308,6 +339,7 @@ int open_direct(UnitDescriptor& d, int mode, const DirectDescription& descriptio
     if (const int r = header_read(d); r != status::ok) return r;
     if (is_sequential(d)) return status::wrong_mode;
     if (const int r = check_stored_signature(d); r != status::ok) return r;
+    if (const int r = check_direct_extent(d); r != status::ok) return r;
     const std::int64_t first = header_int(d, header_first_offset);
     const std::int32_t count = header_int(d, header_record_count);
     if (mode == static_cast<int>(OpenMode::update)) {
@@ -461,6 +493,21 @@ int fb_close(int unit) {
 }
 
 void fb_close_f(int unit, int& status) { status = fb_close(unit); }
+
+int fb_write_header(int unit) {
+  UnitDescriptor* d = fb_unit(unit);
+  if (!d) return status::no_slot;
+  if (!d->open) return status::not_open;
+  if (d->pending) {
+    if (const int r = fb_write_record(*d); r != status::ok) return r;
+  }
+  if (d->mode == static_cast<int>(OpenMode::read)) return status::ok;
+  return header_write(*d) ? status::ok : status::write_error;
+}
+
+void fb_release(int unit) {
+  if (UnitDescriptor* d = fb_unit(unit); d && d->open) close_file(*d);
+}
 
 void fb_close_all() {
   auto& t = table();

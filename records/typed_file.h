@@ -96,6 +96,10 @@ void fb_opend_f(int& unit, std::string_view name, int mode, std::string_view des
                 int& status);
 int fb_close(int unit);
 void fb_close_f(int unit, int& status);
+// Writes the pending record and the header now; the unit stays open.
+int fb_write_header(int unit);
+// Lets go of the unit's file without writing anything into it.
+void fb_release(int unit);
 void fb_close_all();  // exit handler: marks, closes and forgets every unit
 void fb_close_all_f();
 [[noreturn]] void fb_stop();

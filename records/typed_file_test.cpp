@@ -2,7 +2,10 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
+
 #include "records/descriptor_records.h"
+#include "records/file_bytes.h"
 #include "records/record_values.h"
 #include "records/test_images.h"
 #include "services/config_test_support.h"
@@ -54,6 +57,24 @@ TEST(TypedFile, DirectFileMatchesItsLayout) {
   for (int k = 1; k <= 2; ++k)
     for (int v = 0; v < 12; ++v) expected.put(static_cast<float>(k * 100 + v));
   EXPECT_EQ(read_bytes(scratch.path()), expected.bytes);
+}
+
+// A direct file that exists and fails to open for update (EIO) is an
+// error of that open: it is never created anew over the file.
+TEST(TypedFile, AFailedUpdateOpenOfADirectFileLeavesItWhole) {
+  Scratch scratch;
+  int unit = 0;
+  ASSERT_EQ(open_direct(scratch.path(), 2, "3R", unit), 0);
+  int st = 0;
+  fb_writed(unit, 1, st);
+  for (int v = 0; v < 3; ++v) fb_put_r(static_cast<float>(v));
+  ASSERT_EQ(fb_close(unit), 0);
+  const auto before = read_bytes(scratch.path());
+  bytes::set_open_fault([](const std::string&, int flags) { return (flags & O_CREAT) == 0 ? EIO : 0; });
+  const int result = open_direct(scratch.path(), 3, "3R", unit);
+  bytes::set_open_fault({});
+  EXPECT_EQ(result, status::missing);
+  EXPECT_EQ(read_bytes(scratch.path()), before);
 }
 
 TEST(TypedFile, ForeignFileStaysForeignAcrossAnUpdate) {
@@ -126,7 +147,14 @@ TEST(TypedFile, MalformedDirectFilesAreRefused) {
       {"sequential opened as direct", Image{}.header(true, 160, 160, 0).bytes, status::wrong_mode, 0},
       {"signature cut short", Image{}.header(false, first + 128, first, 0).text("00").bytes,
        status::read_error, 0},
-      {"records counted past the end", direct(5).put(1.0f).bytes, 0, status::read_error},
+      {"records counted past the end", direct(5).put(1.0f).bytes, status::read_error, 0},
+      // Header words near 2^31: no offset computed from them may wrap, and
+      // an update open must not take the count for the place to write at.
+      {"count near 2^31", Image{}.header(false, first + 132, first, INT32_MAX).text(signature, true).zeros(128)
+                              .put(1.0f).bytes, status::read_error, 0},
+      {"first offset near 2^31", Image{}.header(false, first + 132, INT32_MAX - 100, 1).text(signature, true)
+                                     .zeros(128).put(1.0f).bytes, status::read_error, 0},
+      {"one whole record", direct(1).put(1.0f).bytes, 0, status::not_found},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -137,6 +165,8 @@ TEST(TypedFile, MalformedDirectFilesAreRefused) {
     if (c.open_status != 0) {
       EXPECT_FALSE(fb_unit(unit)->open);
       EXPECT_EQ(fb_unit(unit)->file, -1);
+      EXPECT_EQ(open_direct(scratch.path(), 3, "1R", unit), c.open_status);
+      EXPECT_EQ(read_bytes(scratch.path()), c.bytes);
       continue;
     }
     int st = 0;
@@ -186,6 +216,37 @@ TEST(TypedFile, DirectOpenChecksTheStoredSignature) {
   ASSERT_EQ(fb_close(unit), 0);
   EXPECT_EQ(open_direct(scratch.path(), 1, "3R", unit), 0);
   EXPECT_EQ(open_direct(scratch.path(), 1, "3I", unit), status::mismatch);
+}
+
+// A description that is a prefix of the stored signature opens the file
+// (the stored one begins with it), and its records keep their own length:
+// record 2 is read where it lies, and a write stays within its record.
+TEST(TypedFile, APrefixOfTheStoredSignatureReadsRecordsAtTheirStoredLength) {
+  Scratch scratch;
+  int unit = 0;
+  ASSERT_EQ(open_direct(scratch.path(), 2, "3R,2I", unit), 0);
+  int st = 0;
+  for (int k = 1; k <= 2; ++k) {
+    fb_writed(unit, k, st);
+    for (int v = 0; v < 3; ++v) fb_put_r(static_cast<float>(10 * k + v));
+    for (int v = 0; v < 2; ++v) fb_put_i(100 * k + v);
+  }
+  ASSERT_EQ(fb_close(unit), 0);
+  for (const int mode : {1, 3}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(open_direct(scratch.path(), mode, "3R", unit), 0);
+    EXPECT_EQ(fb_unit(unit)->record_length, 20);
+    fb_readd(unit, 2, st);
+    EXPECT_EQ(st, 0);
+    float values[3] = {};
+    for (float& v : values) fb_get_r(v);
+    EXPECT_EQ(values[0], 20.0f);
+    EXPECT_EQ(values[2], 22.0f);
+    std::int32_t first = 0;
+    fb_get_i(first);
+    EXPECT_EQ(first, 200);
+    EXPECT_EQ(fb_close(unit), 0);
+  }
 }
 
 TEST(TypedFile, FreeUnitsSearchTheNewestBlockFirst) {

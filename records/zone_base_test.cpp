@@ -1,18 +1,23 @@
 #include "records/zone_base.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <utility>
 #include <vector>
 
+#include "records/file_bytes.h"
 #include "records/zone_test_support.h"
 #include "services/status.h"
 
@@ -156,6 +161,13 @@ TEST(ZoneRecords, DeletesCheckTheRecordsType) {
   n = 0;
   zone_pg_read(n, text);
   EXPECT_EQ(n, status::not_found);
+  // No live record of the type left: deleting them all still succeeds.
+  n = 0;
+  zone_pg_delete(n);
+  EXPECT_EQ(n, 0);
+  n = 0;
+  zone_pj_delete(n);
+  EXPECT_EQ(n, 0);
 }
 
 TEST(ZoneRecords, AWriteReusesTheFirstDeletedRecordWithRoom) {
@@ -353,6 +365,56 @@ TEST(ZoneFiles, TheEarlyLayerRefusesABadMagic) {
   EXPECT_EQ(read_bytes(zone.path("zone.inf")), junk);
 }
 
+TEST(ZoneFiles, EachDamagedDataBaseIsSetAsideUnderItsOwnName) {
+  ZoneScratch zone;
+  const testing::Bytes first(200, 'a');
+  const testing::Bytes second(200, 'b');
+  const testing::Bytes third;
+  for (const testing::Bytes* junk : {&first, &second, &third}) {
+    testing::write_bytes(zone.path("zone.inf"), *junk);
+    int n = 0;
+    float scale = 0;
+    zone_ec_read(n, scale);
+  }
+  EXPECT_EQ(read_bytes(zone.path("zone.inf.bad")), first);
+  EXPECT_EQ(read_bytes(zone.path("zone.inf.bad.1")), second);
+  EXPECT_EQ(read_bytes(zone.path("zone.inf.bad.2")), third);
+}
+
+// An open that fails for a passing reason (EIO, a full file table) is an
+// error of that access in every form of the layer: the data base is
+// neither created anew nor emptied.
+TEST(ZoneFiles, AFailedOpenOfAnExistingDataBaseLeavesItWhole) {
+  for (const services::ZoneLayer layer : {services::ZoneLayer::current, services::ZoneLayer::early}) {
+    for (const int error : {EIO, EMFILE}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(layer)) + " " + std::strerror(error));
+      ZoneScratch zone;
+      services::LibraryProfile profile;
+      profile.zone_layer = layer;
+      services::set_library_profile(profile);
+      sample_zone(false).write(zone.path("zone.inf"));
+      const auto before = read_bytes(zone.path("zone.inf"));
+      // Only the first open of the data base for update fails.
+      bool failed = false;
+      bytes::set_open_fault([&](const std::string& path, int flags) {
+        if (failed || path.find("zone.inf") == std::string::npos || (flags & O_ACCMODE) != O_RDWR) return 0;
+        failed = true;
+        return error;
+      });
+      int n = 0;
+      float scale = 0;
+      zone_ec_read(n, scale);
+      bytes::set_open_fault({});
+      EXPECT_TRUE(failed);
+      EXPECT_EQ(read_bytes(zone.path("zone.inf")), before);
+      n = 0;
+      zone_ec_read(n, scale);
+      EXPECT_EQ(n, 2);
+      EXPECT_EQ(scale, 2.5f);
+    }
+  }
+}
+
 TEST(ZonePaths, DirectoryChoiceAndNames) {
   ZoneScratch zone;
   const std::string spaced = zone.scratch.dir / "My Jobs";
@@ -428,6 +490,53 @@ TEST(ZoneOpen, KeepOpenReopensWhenTheLockIsTakenAway) {
   EXPECT_TRUE(zone.exists("zone.lck"));
   zone_close_keep(status);
   EXPECT_FALSE(zone.exists("zone.lck"));
+}
+
+std::int32_t header_count_on_disk(const std::string& path) {
+  const auto bytes = read_bytes(path);
+  std::int32_t count = 0;
+  std::memcpy(&count, bytes.data() + 16, sizeof count);
+  return count;
+}
+
+// In keep-open mode the header goes to the file after every access that
+// wrote, so that a process that takes the lock away from us (as left
+// behind) appends behind our records; when our lock was lost, our close
+// leaves that process's header as it is.
+TEST(ZoneOpen, KeepOpenWritesItsHeaderAfterEachAccessAndNotAfterTheLockWasLost) {
+  ZoneScratch zone;
+  std::int64_t clock_ms = 0;
+  services::set_lock_timing({[&] { return clock_ms; }, [&](int ms) { clock_ms += ms; }});
+  int status = 0;
+  zone_open_keep(status);
+  ASSERT_EQ(status, 0);
+  int n = 0;
+  zone_pj_write(n, "ours");
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(header_count_on_disk(zone.path("zone.inf")), 1);
+
+  // Another process takes the lock and appends its record behind ours.
+  CodedImage().text("PJ", "ours").text("PJ", "theirs").write(zone.path("zone.inf"));
+  std::filesystem::remove(zone.path("zone.lck"));
+  testing::write_bytes(zone.path("zone.lck"), {'1'});
+  const timespec later[2] = {{std::time(nullptr) + 20, 0}, {std::time(nullptr) + 20, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, zone.path("zone.lck").c_str(), later, 0), 0);
+
+  std::vector<char> text(80);
+  n = 1;
+  zone_pj_read(n, text);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(testing::c_text(text), "theirs");
+  EXPECT_EQ(header_count_on_disk(zone.path("zone.inf")), 2);
+
+  // Taken away once more: the last close leaves the other header too.
+  CodedImage().text("PJ", "ours").text("PJ", "theirs").text("PJ", "again").write(zone.path("zone.inf"));
+  std::filesystem::remove(zone.path("zone.lck"));
+  testing::write_bytes(zone.path("zone.lck"), {'1'});
+  ASSERT_EQ(::utimensat(AT_FDCWD, zone.path("zone.lck").c_str(), later, 0), 0);
+  zone_close_keep(status);
+  EXPECT_EQ(header_count_on_disk(zone.path("zone.inf")), 3);
+  EXPECT_TRUE(zone.exists("zone.lck"));  // theirs
 }
 
 TEST(ZoneOpen, TheExitHandlerClosesAKeptDataBaseAndItsLock) {

@@ -18,9 +18,15 @@ constexpr std::size_t path_buffer = 384;
 CataloguePtr variables;
 bool loading = false;
 
+// A value that is empty or only blanks counts as unset, here and in the
+// catalogue: taken as it stands, an empty TSLZONE or TSLTMP would put the
+// zone's files at the root of the file system.
+bool blank(std::string_view value) { return value.find_first_not_of(' ') == std::string_view::npos; }
+
 std::optional<std::string> process_variable(std::string_view name) {
-  if (const char* value = std::getenv(std::string(name).c_str())) return std::string(value);
-  return std::nullopt;
+  const char* value = std::getenv(std::string(name).c_str());
+  if (value == nullptr || blank(value)) return std::nullopt;
+  return std::string(value);
 }
 
 std::optional<CatalogueValue> catalogue_lookup(const char* section, std::string_view key) {
@@ -29,6 +35,7 @@ std::optional<CatalogueValue> catalogue_lookup(const char* section, std::string_
   if (index < 0) return std::nullopt;
   auto value = cat_lookup(*variables, index, key);
   if (value) value->text = std::string(trimmed(value->text));
+  if (value && blank(value->text)) return std::nullopt;
   return value;
 }
 

@@ -38,6 +38,21 @@ TEST(Environment, ProcessEnvironmentFirstThenTheCatalogue) {
   EXPECT_FALSE(environment_catalogue()->entries[5].storable);
 }
 
+// A value that is empty or only blanks is no value: used as it stands, it
+// would put the zone's files at the root of the file system.
+TEST(Environment, EmptyOrBlankValuesCountAsUnset) {
+  Configuration configuration("[var]\nTSLZONE = /from/file\nTSLTMP =   \n");
+  for (const char* blank : {"", "   "}) {
+    SCOPED_TRACE("'" + std::string(blank) + "'");
+    configuration.environment.set("TSLZONE", blank);
+    configuration.environment.set("TSLNULL", blank);
+    EXPECT_EQ(env_get("TSLZONE"), "/from/file");  // the catalogue's, as when unset
+    EXPECT_EQ(env_get("TSLNULL"), std::nullopt);
+    EXPECT_EQ(env_get("TSLTMP"), std::nullopt);
+    EXPECT_EQ(env_origin("TSLNULL"), "");
+  }
+}
+
 TEST(Environment, LoadsOnceUntilReset) {
   Configuration configuration("[var]\nA = 1\n");
   EXPECT_EQ(env_get("A"), "1");

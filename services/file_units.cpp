@@ -399,6 +399,10 @@ void close_all_units() {
   while (!units().empty()) try_close_unit(units().begin()->first);
 }
 
+void close_every_unit_checked() {
+  while (!units().empty()) close_unit(units().begin()->first);
+}
+
 void reset_units() {
   close_all_units();
   last_reason.clear();

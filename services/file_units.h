@@ -83,6 +83,9 @@ IoStatus try_read_direct_record(int unit, int record, Bytes& bytes);  // RECL by
 // Every way out of a run ends here: flushes and closes every unit (an
 // unformatted file keeps its end byte). Registered to run at exit.
 void close_all_units();
+// The normal end of a run: closes every unit as close_unit does, so that
+// the first that cannot be written whole is the run-time I/O error.
+void close_every_unit_checked();
 void reset_units();  // for tests: close every unit and forget the table
 
 }  // namespace services

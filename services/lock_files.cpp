@@ -8,7 +8,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <set>
+#include <map>
+#include <optional>
 
 #include "services/library_profile.h"
 
@@ -31,6 +32,18 @@ void real_sleep_ms(int ms) {
   }
 }
 
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identity_of(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileIdentity{st.st_dev, st.st_ino};
+}
+
 struct LockState {
   LockTiming timing{steady_now_ms, real_sleep_ms};
   LockCallback callback = nullptr;
@@ -38,9 +51,11 @@ struct LockState {
   LockCallback wait_callback = nullptr;
   void* wait_callback_value = nullptr;
   bool verbose = false;
-  // Locks this process created in the protocol whose lock files are empty:
-  // the file itself cannot tell its owner.
-  std::set<std::string> created;
+  // Locks this process created in the protocol whose lock files are empty,
+  // by the identity of the file made: the file itself cannot tell its
+  // owner, and the path alone would also name a lock that another process
+  // took after removing ours as left behind.
+  std::map<std::string, FileIdentity> created;
 };
 
 LockState& state() {
@@ -101,7 +116,10 @@ bool split_path(const std::string& path, std::string& directory, std::string& na
 
 // Whether this process may remove the lock file at path.
 bool held_by_us(const std::string& path, const std::string& given) {
-  if (library_profile().locks == LockForm::early_empty) return state().created.count(given) != 0;
+  if (library_profile().locks == LockForm::early_empty) {
+    const auto mine = state().created.find(given);
+    return mine != state().created.end() && identity_of(path) == mine->second;
+  }
   return pid_in_file(path) == lock_process_id();
 }
 
@@ -243,12 +261,14 @@ int lock_create(const std::string& path) {
       const std::size_t size = text.size() + (form == LockForm::current ? 1 : 0);
       written = ::write(fd, text.c_str(), size) == static_cast<ssize_t>(size);
     }
+    struct stat made{};
+    const bool known = ::fstat(fd, &made) == 0;
     ::close(fd);
     if (!written) {
       ::unlink(path.c_str());
       return lock_result::cannot_create;
     }
-    if (form == LockForm::early_empty) state().created.insert(path);
+    if (form == LockForm::early_empty && known) state().created[path] = FileIdentity{made.st_dev, made.st_ino};
     return 0;
   }
   if (form == LockForm::early_empty) {

@@ -370,4 +370,29 @@ TEST(LockFiles, SecondProcessWaitsForTheHolder) {
   ::close(pipe_fds[1]);
 }
 
+// Another process found our lock left behind, removed it and took its own
+// at the same path: our release must leave theirs. The test keeps its own
+// lock file open, so that the new file cannot get its inode.
+TEST(LockFiles, ReleaseLeavesTheLockAnotherProcessTookSince) {
+  LockGuard guard(LockForm::early_empty);
+  int status = -1;
+  services::lock_acquire(guard.path(), status);
+  ASSERT_EQ(status, result::acquired);
+  const int kept = ::open(guard.path().c_str(), O_RDONLY);
+  ASSERT_GE(kept, 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const bool taken = ::unlink(guard.path().c_str()) == 0 && services::lock_create(guard.path()) == 0;
+    ::_exit(taken ? 0 : 1);
+  }
+  int wait_status = 0;
+  ASSERT_EQ(::waitpid(child, &wait_status, 0), child);
+  ASSERT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0);
+  services::lock_release(guard.path(), status);
+  ::close(kept);
+  EXPECT_EQ(status, result::not_released);
+  EXPECT_TRUE(fs::exists(guard.path()));
+}
+
 }  // namespace

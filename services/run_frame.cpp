@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "services/console.h"
+#include "services/environment.h"
 #include "services/file_search.h"
 #include "services/file_units.h"
 #include "services/format_engine.h"
@@ -72,6 +73,12 @@ void set_program_ident(std::string_view ident) { assign_padded(ident_block(), id
 void trtinit(int flag) {
   if (started) return;
   started = true;
+  // Without a temporary directory "$TMP" would expand to what is left of
+  // it (the TSLNULL text, or nothing): the run's files would go there.
+  if (!env_get("TMP")) {
+    console_list({" The temporary directory is not defined (TSLTMP)"});
+    program_stop();
+  }
   file_delete_f(journal);
 
   if (flag != 1) {

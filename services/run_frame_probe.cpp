@@ -48,5 +48,11 @@ int main(int argc, char** argv) {
       services::opensq(services::freeunit(), argument, 7, err);
     }
     if (action == "tabchk") services::tabchk("addpt", argument, 100, 101);
+    if (action == "left_open") {
+      // 100 KB of lines into a unit that the program leaves open for the end.
+      const int unit = services::freeunit();
+      services::open_unit({.unit = unit, .name = argument});
+      for (int line = 0; line < 1000; ++line) services::write_list(unit, {std::string(99, 'x')});
+    }
   });
 }

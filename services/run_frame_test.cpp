@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -87,6 +89,64 @@ TEST_F(RunFrame, NormalEndRemovesTheMarkerAndTheJournal) {
   EXPECT_FALSE(inquire_exists(marker()));
   EXPECT_FALSE(inquire_exists(path("tmp/journal")));
   EXPECT_FALSE(inquire_exists(log()));
+}
+
+// The run is a success only once its files are on disk: a unit left open
+// for the end that cannot be written whole (a file size limit of 40 KB
+// here) is the run-time error, and the run marker stays.
+TEST_F(RunFrame, AUnitLeftOpenThatCannotBeWrittenAtTheEndFailsTheRun) {
+  const std::string file = path("tmp/left.txt");
+  const Outcome r = spawn({ident, "left_open", file}, [&] {
+    ::setenv("TSLTMPDIR", tmp().c_str(), 1);
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{40960, 40960};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  EXPECT_EQ(r.status, 2) << r.console;
+  EXPECT_NE(r.console.find(file), std::string::npos) << r.console;
+  EXPECT_TRUE(inquire_exists(marker()));
+
+  ::unlink(marker().c_str());  // as the application does before it runs the program again
+  const Outcome whole = run({ident, "left_open", file});
+  EXPECT_EQ(whole.status, 0) << whole.console;
+  EXPECT_EQ(std::filesystem::file_size(file), 1000u * 102);
+  EXPECT_FALSE(inquire_exists(marker()));
+}
+
+// Without a temporary directory ("$TMP" does not expand: TSLTMP unset or
+// empty, and TSLNULL empty) the run frame refuses to start: nothing of the
+// run goes to a directory made of the expansion's remains.
+TEST_F(RunFrame, ARunWithoutATemporaryDirectoryIsRefused) {
+  const std::string home = path("home"), zone = path("zone");
+  std::filesystem::create_directories(home + "/config");
+  std::filesystem::create_directories(zone);
+  put_file(home + "/config/environ.cfg", "[var]\r\nTSLLANG = en\r\n[path]\r\nENV = $TSLHOME/config\r\n");
+  put_file(zone + "/workzone.num", "0000001f\n");
+  for (const bool empty_tmp : {false, true}) {
+    SCOPED_TRACE(empty_tmp ? "TSLTMP empty" : "TSLTMP unset");
+    const Outcome r = spawn({ident, "end"}, [&] {
+      ::clearenv();
+      ::setenv("TSLHOME", home.c_str(), 1);
+      ::setenv("TSLZONE", zone.c_str(), 1);
+      ::setenv("TSLNULL", "", 1);
+      if (empty_tmp) ::setenv("TSLTMP", "", 1);
+    });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.console, " The temporary directory is not defined (TSLTMP)\n" + stop_line);
+    EXPECT_FALSE(inquire_exists("/erreur.tmp"));
+    EXPECT_FALSE(inquire_exists("/0000001f"));
+  }
+  // An empty TSLZONE is no zone: no number is taken from a "/workzone.num".
+  const std::string errors = path("stderr.txt");
+  const Outcome r = spawn({ident, "end"}, [&] {
+    ::clearenv();
+    ::setenv("TSLHOME", home.c_str(), 1);
+    ::setenv("TSLZONE", "", 1);
+    ::setenv("TSLTMP", path("tmps").c_str(), 1);
+    ::dup2(::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+  });
+  EXPECT_EQ(r.status, 255);
+  EXPECT_NE(text_of(errors).find("TSLZONE is not defined"), std::string::npos) << text_of(errors);
 }
 
 // A run in a work zone of its own, with only the variables the chain

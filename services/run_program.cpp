@@ -16,6 +16,9 @@ int run_program(std::string_view ident, const LibraryProfile& profile, const std
   try {
     trtinit(0);
     body();
+    // The run is a success only once its files are on disk: a unit left
+    // open that fails to close is a run-time error, the marker kept.
+    close_every_unit_checked();
     trtend(0);
     return 0;
   } catch (const RunStop& stop) {

@@ -12,7 +12,7 @@ namespace services {
 
 // Sets the profile and the ident, calls trtinit(0), runs body, calls
 // trtend. A stop (RunStop) closes every unit and gives its exit status;
-// the normal end gives 0.
+// the normal end closes every unit, checked, and gives 0.
 int run_program(std::string_view ident, const LibraryProfile& profile, const std::function<void()>& body);
 
 }  // namespace services

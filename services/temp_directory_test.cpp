@@ -122,6 +122,16 @@ TEST_F(TempDirectory, ZoneNumberMustBeHexadecimalDigits) {
   EXPECT_EQ(zone_number(), "0000ABCD");
 }
 
+// A run killed while it wrote the zone's number left the file empty: the
+// next run gives the zone a number and replaces it, instead of failing on
+// it for good; the number is written beside and renamed into place.
+TEST_F(TempDirectory, AZoneFileLeftEmptyIsReplaced) {
+  configuration.scratch.write("zone/workzone.num", "");
+  EXPECT_EQ(temp_directory(), configuration.scratch / "tmp/00000020");
+  EXPECT_EQ(read_text(zone + "/workzone.num"), "00000020\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(zone), std::filesystem::directory_iterator()), 1);
+}
+
 TEST_F(TempDirectory, FailuresAreFatal) {
   std::filesystem::remove(counter);
   EXPECT_EQ(fatal_of_temp_directory(), "Error reading '" + counter + "' file\n");

@@ -72,7 +72,8 @@ TEST_F(Units, KindAndFactorsFollowTslunits) {
     EXPECT_EQ(scale, 1.0f);
     EXPECT_EQ(factor, c.factor);
   }
-  EXPECT_EQ(recorded_errors(), std::vector<std::string>{"Undefined variable : '$TSLUNITS'"});
+  // An empty setting counts as unset: both say so.
+  EXPECT_EQ(recorded_errors(), std::vector<std::string>(2, "Undefined variable : '$TSLUNITS'"));
 }
 
 TEST_F(Units, OnlyTheInchKindHasTheInchFactor) {

@@ -4,12 +4,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 
 #include "services/directories.h"
+#include "services/file_replacement.h"
 #include "services/message_handlers.h"
 #include "services/name_expansion.h"
 #include "services/name_text.h"
@@ -62,12 +62,6 @@ std::string zone_number_of(const std::string& content, const std::string& path) 
   const std::string_view first_line = trimmed(std::string_view(content).substr(0, content.find('\n')));
   if (!is_hexadecimal(first_line)) reading_failed(path);
   return std::string(first_line);
-}
-
-std::string zone_file_number(const std::string& path) {
-  const auto content = read_file(path);
-  if (!content) reading_failed(path);
-  return zone_number_of(*content, path);
 }
 
 std::string number_line(unsigned number) {
@@ -126,17 +120,28 @@ class LockedCounter {
 };
 
 // Hands out a number under the counter's lock. A zone file that appeared
-// meanwhile (another process of the same zone won) gives its number.
+// meanwhile (another process of the same zone won) gives its number; one
+// without a complete line, under the lock, was left by a run killed while
+// it wrote it, and is replaced. The number is written beside the zone file
+// and renamed into place, so that no run can leave it empty.
 std::string new_zone_number(const std::string& zone_file) {
   LockedCounter counter(counter_path());
-  if (const auto found = find_spelling(zone_file)) return zone_file_number(*found);
+  const auto found = find_spelling(zone_file);
+  if (found) {
+    const auto content = read_file(*found);
+    if (!content) reading_failed(zone_file);
+    if (content->find('\n') != std::string::npos) return zone_number_of(*content, zone_file);
+  }
+  const std::string target = found ? *found : zone_file;
   const std::string line = number_line(counter.next_number());
-  const int descriptor = open(zone_file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-  if (descriptor < 0 && errno == EEXIST) return zone_file_number(zone_file);
+  const std::string replacement = replacement_path(target);
+  const int descriptor = open(replacement.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (descriptor < 0) lib_fatal("Error creating '" + zone_file + "' file\n");
   const bool written = write_all(descriptor, line);
-  close(descriptor);
-  if (!written) lib_fatal("Error creating '" + zone_file + "' file\n");
+  if (close(descriptor) != 0 || !written || !install_replacement(replacement, target)) {
+    unlink(replacement.c_str());
+    lib_fatal("Error creating '" + zone_file + "' file\n");
+  }
   return line.substr(0, line.size() - 1);
 }
 

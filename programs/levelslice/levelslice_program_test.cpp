@@ -256,6 +256,20 @@ TEST_F(LevelsliceRun, ConsoleOfARunWithTheSafeZFromTheZmaFile) {
   EXPECT_EQ(second.console.find("outil.zma"), std::string::npos);  // found in the journal now
 }
 
+// With neither journal entry nor ".zma" file there is no top for the
+// levels: a stop, and no level file of an earlier job is left behind.
+TEST_F(LevelsliceRun, WithoutASafeZTheRunStops) {
+  write_job();
+  write_part(test_support::hemisphere_on_plane(25, 25, 18, 2, {4, 0}));
+  std::filesystem::remove(paths_.zone + "/outil3.zma");
+  std::ofstream(tmp("level.tov")) << " 1 10.0\r\n";
+  const auto r = run();
+  test_support::expect_program_stop(r, paths_.tmp,
+                                    "Safe Z of tool 3 missing: no journal entry and no file " + paths_.zone + "/outil3.zma");
+  EXPECT_FALSE(file_exists(tmp("level.tov")));
+  EXPECT_FALSE(file_exists(tmp("dz.x")));
+}
+
 TEST_F(LevelsliceRun, CornerMarkerKeepsOnlySteepCrossings) {
   write_job();
   write_part(test_support::hemisphere_on_plane(25, 25, 18, 2, {4, 3}));

@@ -53,6 +53,14 @@ int openusi(int direction, int& unit) {
   return err;
 }
 
+// No level file and no crossing files this time: none of an earlier job
+// may be left for the programs after this one.
+void delete_level_outputs() {
+  for (const std::string_view old :
+       {chain_files::level_file_name, chain_files::crossing_x_name, chain_files::crossing_y_name})
+    services::file_delete_f(old);
+}
+
 SliceSettings settings_of(const geometry::JobParameters& parameters) {
   try {
     return slice_settings(parameters);
@@ -159,17 +167,17 @@ void slice_job() {
 
   if (profiles.zmin > no_valid_point) {
     services::trtmsg("zmin > 9999");
-    // No level file and no crossing files this time: none of an earlier
-    // job may be left for the programs after this one.
-    for (const std::string_view old :
-         {chain_files::level_file_name, chain_files::crossing_x_name, chain_files::crossing_y_name})
-      services::file_delete_f(old);
+    delete_level_outputs();
     return;
   }
 
+  // Without the tool's safe Z the levels would start at 0: a job cut on
+  // nothing. A value read but not copied into the journal still counts.
   float safe_z = 0.0f;
-  int found = 0;
-  facets::lizsecu(services::freeunit(), settings.tool, safe_z, found);
+  if (!facets::find_safe_z(services::freeunit(), settings.tool, safe_z).found) {
+    delete_level_outputs();
+    services::stop_after_message(facets::safe_z_missing_text(settings.tool));
+  }
 
   const float top = static_cast<float>(ext{safe_z} - settings.radius);
   const float bottom = static_cast<float>(ext{profiles.zmin} - settings.radius);

@@ -184,22 +184,21 @@ void finish_upward() {
   const int profile_unit = open_profile_file(settings, result_unit);
 
   float tool_safe_z = 0.0f;
-  int found = 0;
-  facets::lizsecu(services::freeunit(), settings.tool, tool_safe_z, found);
-  FinishingPasses passes(settings, profile_unit, result_unit);
-  passes.moves().settings.tool_safe_z = found == 1;
-  if (found == 1) {
-    passes.moves().settings.safe_z = stored(ext{settings.moves.safe_z} + tool_safe_z);
-    int err = 0;
-    facets::inibase(10, 11, err);
-    if (err != 0) services::stop_after_message("PROBLEME AVEC inibase");
-    facets::initool(settings.corner_radius, settings.flat_radius, settings.tool);
-    passes.run_pass();
-    if (settings.single_pass) return passes.finish();
-  } else if (settings.single_pass) {
-    // Without the tool's safe Z there is no first pass, and no other.
-    return passes.finish();
+  // A safe Z that was read is used, copied into the journal or not.
+  // Without one no pass may run: it would run without the facet base and
+  // the tool, so that no contact query saw the part.
+  if (!facets::find_safe_z(services::freeunit(), settings.tool, tool_safe_z).found) {
+    services::close_unit(result_unit, services::Keep::delete_file);
+    services::stop_after_message(facets::safe_z_missing_text(settings.tool));
   }
+  FinishingPasses passes(settings, profile_unit, result_unit);
+  passes.moves().settings.safe_z = stored(ext{settings.moves.safe_z} + tool_safe_z);
+  int err = 0;
+  facets::inibase(10, 11, err);
+  if (err != 0) services::stop_after_message("PROBLEME AVEC inibase");
+  facets::initool(settings.corner_radius, settings.flat_radius, settings.tool);
+  passes.run_pass();
+  if (settings.single_pass) return passes.finish();
   passes.turn();
   passes.run_pass();
   passes.finish();

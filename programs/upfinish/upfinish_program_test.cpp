@@ -173,24 +173,43 @@ TEST_F(UpfinishRun, AFacetBaseThatCannotBeLoadedStopsTheRun) {
   EXPECT_TRUE(file_exists(paths_.tmp + "/erreur.tmp"));
 }
 
-// Without the tool's safe Z only the second pass runs, without facet
-// base: the far flanks are cut, climbing.
-TEST_F(UpfinishRun, WithoutASafeZOnlyTheSecondPassRuns) {
+// Without the tool's safe Z no pass can see the part: the run stops.
+TEST_F(UpfinishRun, WithoutASafeZTheRunStops) {
   write_profiles();
   std::filesystem::remove(paths_.zone + "/outil1.zma");
   const test_support::ProgramRun result = run();
-  ASSERT_EQ(result.status, 0) << result.console;
-  float radius = 0.0f;
-  int direction = -1;
-  const std::vector<ResultPoint> points = result_points(radius, direction);
-  int cuts = 0;
-  for (std::size_t k = 1; k < points.size(); ++k) {
-    if (points[k].kind != move_kind::cut) continue;
-    ++cuts;
-    EXPECT_GE(points[k].y, ridge) << k;
-    EXPECT_GE(points[k].z, points[k - 1].z - 0.001f) << k;
+  test_support::expect_program_stop(
+      result, paths_.tmp, "Safe Z of tool 1 missing: no journal entry and no file " + paths_.zone + "/outil1.zma");
+  EXPECT_FALSE(file_exists(paths_.root + "/outil.res"));
+}
+
+// A safe Z read from the ".zma" file is used even when the journal cannot
+// take it: one that cannot be written (reported), or one left empty by a
+// killed run (set aside and made anew). Both passes run on the part.
+TEST_F(UpfinishRun, ASafeZReadButNotCopiedIntoTheJournalIsUsed) {
+  write_profiles();
+  const test_support::ProgramRun normal = run();
+  ASSERT_EQ(normal.status, 0) << normal.console;
+  const std::string expected = test_support::file_bytes(paths_.root + "/outil.res");
+  const std::string journal = paths_.zone + "/outil1.inf";
+  const std::string not_written = "Safe Z of tool 1 not written into its journal " + journal;
+
+  for (const bool writable : {false, true}) {
+    SCOPED_TRACE(writable ? "empty journal" : "journal that cannot be written");
+    std::filesystem::remove(journal);
+    std::filesystem::remove(journal + ".bad");
+    if (writable) std::ofstream(journal).flush();
+    else std::filesystem::create_directory(journal);
+    const test_support::ProgramRun result = run();
+    ASSERT_EQ(result.status, 0) << result.console;
+    EXPECT_EQ(test_support::file_bytes(paths_.root + "/outil.res"), expected);
+    EXPECT_EQ(result.console.find(not_written) != std::string::npos, !writable) << result.console;
+    EXPECT_EQ(file_exists(journal + ".bad"), writable);
+    if (!writable) {
+      EXPECT_NE(test_support::file_bytes(paths_.tmp + "/tslerror.prg").find(not_written), std::string::npos);
+      std::filesystem::remove(journal);
+    }
   }
-  EXPECT_EQ(cuts, 5 * 10);
 }
 
 // At a part scale of 2 the parameters are lengths twice their written

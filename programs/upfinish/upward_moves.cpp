@@ -143,9 +143,8 @@ void UpwardMoves::approach(float y, float z, int side) {
 
   const Entry& start = entries.front();
   // The path's first approach comes down from the safe Z, in whichever
-  // pass it falls; without the tool's safe Z there is no height to come
-  // down from.
-  if (!entered && settings.tool_safe_z) {
+  // pass it falls.
+  if (!entered) {
     const float zc = contact(start.y, settings.clearance);
     put(section, start.y, settings.safe_z, move_kind::clearance);
     put(section, start.y, std::max(stored(ext{start.z} + settings.clearance), zc), move_kind::clearance);

@@ -26,7 +26,6 @@ struct MoveSettings {
   float rmax = 0.0f;         // the larger of the tool radius and the outer radius
   float clearance = 0.0f;
   float safe_z = 0.0f;
-  bool tool_safe_z = true;   // the safe Z holds the tool's own: the path can come down from it
 };
 
 struct PathPoint {
