@@ -17,7 +17,6 @@ namespace {
 // The names of the zero-terminated and blank-padded forms with a buffer of
 // the caller's.
 constexpr std::size_t name_limit = 384;
-constexpr std::size_t any_length = std::string::npos;
 
 struct NameParts {
   std::string_view directory;  // a path list

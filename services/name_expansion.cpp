@@ -200,7 +200,7 @@ int expchaine_f(std::string_view source, std::string& destination, std::size_t d
 }
 
 int expand_name(std::string_view source, std::string& destination) {
-  return copy_and_expand(source, destination, std::string::npos, expand_path);
+  return copy_and_expand(source, destination, any_length, expand_path);
 }
 
 }  // namespace services
