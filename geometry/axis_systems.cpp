@@ -7,6 +7,7 @@
 #include "geometry/matrix_lines.h"
 #include "services/directories.h"
 #include "services/message_handlers.h"
+#include "services/name_expansion.h"
 #include "services/status.h"
 #include "services/real_arithmetic.h"
 
@@ -16,7 +17,6 @@ namespace {
 namespace status = services::status;
 using services::ext;
 
-constexpr std::size_t machine_path_size = 128;
 
 Matrix identity() {
   Matrix m;
@@ -67,7 +67,7 @@ void note_m1(AxisSystem& system) {
 }
 
 void set_name(AxisSystem& system, std::string_view name) {
-  system.name = name.substr(0, axis_name_size - 1);
+  system.name = name;
 }
 
 // The reference frame under the given name.
@@ -77,10 +77,10 @@ void make_identity(AxisSystem& system, std::string_view name) {
   set_name(system, name);
 }
 
-// The zone's file of the machine frame, expanded as a 128-byte name.
+// The zone's file of the machine frame.
 std::string machine_path() {
   std::string path;
-  kind_name(path, kind_olbrix_axis_system, "", machine_path_size);
+  kind_name(path, kind_olbrix_axis_system, "", services::any_length);
   return path;
 }
 

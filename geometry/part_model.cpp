@@ -14,6 +14,7 @@
 #include "services/console.h"
 #include "services/file_search.h"
 #include "services/name_expansion.h"
+#include "services/platform.h"
 #include "services/real_to_int.h"
 #include "services/status.h"
 
@@ -36,8 +37,8 @@ std::optional<int> nearest(float value) { return services::try_real_to_int<int>(
 std::optional<int> whole(float value) { return services::try_real_to_int<int>(value); }
 
 int part_file_path(std::string_view name, std::string& path) {
-  constexpr std::size_t path_size = 200;
-  return services::expand_path_f(std::string("$TSLZONE/") + std::string(name), path, path_size);
+  const int result = services::expand_name(std::string("$TSLZONE/") + std::string(name), path);
+  return result == status::ok && !services::path_fits_system(path) ? status::too_long : result;
 }
 
 int file_record_count(int unit) {

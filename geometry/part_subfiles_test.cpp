@@ -7,6 +7,7 @@
 
 #include "geometry/part_model_test_support.h"
 #include "services/status.h"
+#include "services/test_scratch_dir.h"
 
 namespace {
 
@@ -112,6 +113,34 @@ TEST_P(SubfileOrders, PointsAndBoxesOfAnotherMachineReadBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, SubfileOrders, ::testing::Bool());
+
+// A work zone of 300 characters: the model and its sub-files are found,
+// read and written there like in any other.
+TEST_F(PartZone, AZoneOfAnyLengthHoldsTheModel) {
+  zone = services::testing_support::make_long_directory(zone, 300);
+  config.environment.set("TSLZONE", zone);
+  write_model({Entity{.group = 12345, .visu = 3}.record()});
+  write_points("basevisu.bas", {marker, marker, {1.5f, -2, 3}, marker});
+  int err = -99;
+  int group = 0;
+  base_get_group(10, group, err);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(group, 12345);
+  openvisu(err);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(read_point(3, err), (Record{1.5f, -2, 3}));
+  EXPECT_EQ(err, 0);
+  base_close_all();
+
+  reset_all();
+  base_setmode(3);
+  int id = 0;
+  base_add_entity(1, id, err);
+  startusib(id, err);
+  EXPECT_EQ(err, 0);
+  base_close_all();
+  EXPECT_TRUE(std::filesystem::exists(path("baseusib.bas")));
+}
 
 TEST_F(PartZone, MissingSubFilesInReadModeAreRefused) {
   write_model({Entity{}.record()});

@@ -7,6 +7,7 @@
 #include "services/file_search.h"
 #include "services/file_units.h"
 #include "services/real_arithmetic.h"
+#include "services/run_frame.h"
 
 namespace geometry {
 namespace {
@@ -14,7 +15,6 @@ namespace {
 using services::ext;
 using Rows = std::array<std::array<float, 3>, 3>;  // rows[i][j] is M(i + 1, j + 1)
 
-constexpr std::size_t name_size = 128;
 constexpr std::int32_t active_flag = 1;
 
 struct TransfrmStorage {
@@ -51,7 +51,8 @@ void apply(const Rows& m, float x, float y, float z, float& xo, float& yo, float
 
 void loadtransf() {
   std::string path;
-  services::resolve_name_f(transfrm_file_name, path, name_size);
+  // A file that is not there leaves the transform inactive.
+  services::resolve_or_stop(transfrm_file_name, path);
   services::UnitRequest request{.unit = transfrm_unit, .name = path, .disposition = services::Disposition::old_file};
   if (services::try_open_unit(request) != services::IoStatus::ok) {
     storage().active = false;
