@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "geometry/part_model_test_support.h"
+#include "services/io_test_support.h"
+#include "services/program_stop.h"
 #include "services/status.h"
 #include "services/test_scratch_dir.h"
 
@@ -140,6 +142,19 @@ TEST_F(PartZone, AZoneOfAnyLengthHoldsTheModel) {
   EXPECT_EQ(err, 0);
   base_close_all();
   EXPECT_TRUE(std::filesystem::exists(path("baseusib.bas")));
+}
+
+// A model whose path the system cannot take is no missing model: the run
+// stops naming the path.
+TEST_F(PartZone, AModelPathTooLongStopsTheRun) {
+  std::string deep = zone;
+  while (deep.size() < 5000) deep += "/" + std::string(40, 'z');
+  config.environment.set("TSLZONE", deep);
+  config.environment.set("TSLTMPDIR", config.scratch.make_directory("tmp"));
+  services::testing::ConsoleCapture console;
+  int group = 0, err = 0;
+  EXPECT_THROW(base_get_group(10, group, err), services::RunStop);
+  EXPECT_NE(console.bytes().find("Path too long: " + deep + "/basepart.bas\n"), std::string::npos);
 }
 
 TEST_F(PartZone, MissingSubFilesInReadModeAreRefused) {

@@ -27,7 +27,6 @@ namespace {
 using services::ext;
 using services::stored;
 
-constexpr std::size_t path_size = 200;
 constexpr float contact_margin = 0.02f;
 
 // Every stop leaves no finished path of an earlier job behind for the
@@ -78,8 +77,7 @@ std::vector<ChainEntry> read_table() {
 
 int open_points() {
   std::string path;
-  services::resolve_name_f(chain_files::contour_points_name, path, path_size);
-  path.resize(static_cast<std::size_t>(services::lentrm(path)));
+  services::resolve_or_stop(chain_files::contour_points_name, path);
   if (!services::inquire_exists(path)) stop_missing("tslcon.res");
   const int unit = services::freeunit();
   services::open_unit(chain_files::contour_points_request(unit, path, services::Disposition::old_file));

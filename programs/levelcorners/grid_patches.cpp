@@ -29,7 +29,7 @@ bool outside(const PatchHeader& h, float xmin, float ymin, float xmax, float yma
 
 int open_headers() {
   std::string path;
-  services::resolve_name_f("$TMP/tsl1.tmp", path, 120);
+  services::resolve_or_stop("$TMP/tsl1.tmp", path);
   const int unit = services::freeunit();
   services::open_unit({.unit = unit,
                        .name = path,

@@ -31,7 +31,6 @@ namespace {
 using chain_files::StoredPoint;
 using services::ext;
 
-constexpr std::size_t path_size = 200;
 constexpr float no_start = -99999.0f;
 
 struct Settings {
@@ -53,8 +52,7 @@ std::vector<chain_files::ContourEntry> read_reduced_table() {
 
 int open_reduced_points() {
   std::string path;
-  services::resolve_name_f(levelpath::reduced_points_name, path, path_size);
-  path.resize(static_cast<std::size_t>(services::lentrm(path)));
+  services::resolve_or_stop(levelpath::reduced_points_name, path);
   const int unit = services::freeunit();
   services::open_unit(chain_files::contour_points_request(unit, path, services::Disposition::old_file));
   return unit;

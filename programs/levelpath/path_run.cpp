@@ -36,7 +36,6 @@ using services::ext;
 using services::IoStatus;
 using services::stored;
 
-constexpr std::size_t path_size = 200;
 constexpr float no_start = -1000000.0f;
 constexpr float start_height = 100.0f;
 constexpr int start_text = 166;
@@ -68,8 +67,7 @@ std::optional<float> read_step() {
 
 int open_reduced_points() {
   std::string path;
-  services::resolve_name_f(reduced_points_name, path, path_size);
-  path.resize(static_cast<std::size_t>(services::lentrm(path)));
+  services::resolve_or_stop(reduced_points_name, path);
   const int unit = services::freeunit();
   services::open_unit(chain_files::contour_points_request(unit, path, services::Disposition::unknown));
   return unit;
