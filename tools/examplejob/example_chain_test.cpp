@@ -68,4 +68,17 @@ TEST(ExampleChain, ALongZoneGivesTheSameResultsAsAShortOne) {
   for (const auto& [name, bytes] : long_files) EXPECT_TRUE(short_files.count(name)) << name << " only in the long zone";
 }
 
+// A directory the system cannot take ends the tool with a message, not an
+// abort.
+TEST(ExampleChain, TheJobToolRefusesADirectoryTooLongWithAMessage) {
+  const services::testing_support::ScratchDir scratch;
+  std::string deep = scratch.path();
+  while (deep.size() < 4200) deep += "/" + std::string(200, 'q');
+  test_support::WorkZone zone;
+  const test_support::ProgramRun run = test_support::run_program_in(zone, "tools/examplejob/examplejob", {deep});
+  EXPECT_EQ(run.status, 1) << run.console.substr(0, 200);
+  EXPECT_EQ(run.console.rfind("examplejob: ", 0), 0u) << run.console.substr(0, 200);
+  EXPECT_NE(run.console.find("File name too long"), std::string::npos) << run.console.substr(0, 200);
+}
+
 }  // namespace
