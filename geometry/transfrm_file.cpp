@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "services/file_search.h"
 #include "services/file_units.h"
 #include "services/real_arithmetic.h"
 #include "services/run_frame.h"

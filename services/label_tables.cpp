@@ -1,6 +1,5 @@
 #include "services/label_tables.h"
 
-#include "services/file_search.h"
 #include "services/format_engine.h"
 #include "services/message_handlers.h"
 #include "services/run_frame.h"

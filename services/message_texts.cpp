@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "services/file_search.h"
 #include "services/run_frame.h"
 #include "services/text_file_load.h"
 #include "services/text_helpers.h"

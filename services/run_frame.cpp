@@ -7,6 +7,7 @@
 #include "services/file_search.h"
 #include "services/file_units.h"
 #include "services/format_engine.h"
+#include "services/name_expansion.h"
 #include "services/platform_queries.h"
 #include "services/program_stop.h"
 #include "services/sequential_open.h"
@@ -140,6 +141,13 @@ int resolve_or_stop(std::string_view name, std::string& path) {
   const int result = resolve_path(name, path);
   if (result == status::too_long) stop_path_too_long(path);
   return result;
+}
+
+void delete_old_file(std::string_view name) {
+  if (file_delete_f(name) != status::too_long) return;
+  std::string path;
+  expand_name(name, path);
+  stop_path_too_long(path);
 }
 
 void trtmsg(std::string_view text) {

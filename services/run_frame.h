@@ -38,6 +38,9 @@ void trtmsg(std::string_view text);
 // resolve_path for a caller that opens or tests the path next: a path too
 // long stops the run, any other status is the caller's to examine.
 int resolve_or_stop(std::string_view name, std::string& path);
+// Deletes an old file of the name, if there is one (file_delete_f); a path
+// too long stops the run.
+void delete_old_file(std::string_view name);
 
 void trtname(int flag, std::string_view name);  // puts name into the ident, then trtinit(flag)
 void trtexit(int code);                         // trtend(code)

@@ -12,6 +12,7 @@
 #include "services/io_test_support.h"
 #include "services/program_stop.h"
 #include "services/record_fields.h"
+#include "services/run_frame.h"
 #include "services/test_scratch_dir.h"
 
 namespace services {
@@ -268,6 +269,8 @@ TEST_F(SequentialOpen, APathTooLongForTheSystemStopsTheRun) {
       [&] { int err = 0; opensq(9, name, 2, err); },
       [&] { int flag = 0; fexist(name, flag); },
       [&] { int err = 0; openunf(8, name, 2, err); },
+      [&] { delete_old_file(name); },
+      [&] { std::string path; resolve_or_stop(name, path); },
   };
   for (const auto& call : calls) {
     ConsoleCapture console;

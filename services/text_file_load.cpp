@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "services/file_search.h"
 #include "services/platform.h"
 #include "services/run_frame.h"
 #include "services/status.h"

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "services/environment.h"
-#include "services/file_search.h"
 #include "services/library_profile.h"
 #include "services/name_expansion.h"
 #include "services/run_frame.h"

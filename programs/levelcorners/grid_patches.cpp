@@ -4,7 +4,6 @@
 #include <string>
 
 #include "programs/levelcorners/model_section_store.h"
-#include "services/file_search.h"
 #include "services/file_units.h"
 #include "services/run_frame.h"
 #include "services/sequential_open.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "services/file_search.h"
 #include "services/file_units.h"
 #include "services/run_frame.h"
 #include "services/sequential_open.h"
@@ -15,7 +14,7 @@ namespace {
 // earlier file of the name is gone: an open keeps what lies past the
 // records written.
 int create(std::string_view name, services::Form form, int record_length) {
-  services::file_delete_f(name);
+  services::delete_old_file(name);
   std::string path;
   services::resolve_or_stop(name, path);
   const int unit = services::freeunit();

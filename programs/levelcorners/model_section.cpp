@@ -9,7 +9,6 @@
 #include "programs/levelcorners/model_section_store.h"
 #include "records/typed_file.h"
 #include "services/console.h"
-#include "services/file_search.h"
 #include "services/file_units.h"
 #include "services/real_loop.h"
 #include "services/real_to_int.h"

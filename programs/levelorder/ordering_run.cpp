@@ -15,7 +15,6 @@
 #include "programs/levelorder/chain_joining.h"
 #include "programs/levelorder/contour_entries.h"
 #include "services/console.h"
-#include "services/file_search.h"
 #include "services/file_units.h"
 #include "services/message_texts.h"
 #include "services/program_stop.h"
@@ -213,8 +212,8 @@ void order_levels() {
   geometry::JobParameters p = geometry::read_job_parameters();
   // Should the run stop before it writes them, the corner stage must not
   // find an earlier job's pieces and window.
-  services::file_delete_f(chain_files::path_record_name);
-  services::file_delete_f(chain_files::window_file_name);
+  services::delete_old_file(chain_files::path_record_name);
+  services::delete_old_file(chain_files::window_file_name);
   services::console_list({"   "});
   services::console_list({services::console_text(166, true)});
   services::console_list({"   "});

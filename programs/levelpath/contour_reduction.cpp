@@ -5,7 +5,6 @@
 
 #include "geometry/polyline_reduction.h"
 #include "services/console.h"
-#include "services/file_search.h"
 #include "services/file_units.h"
 #include "services/program_stop.h"
 #include "services/progress_bar.h"

@@ -20,7 +20,6 @@
 #include "programs/levelpath/contour_reduction.h"
 #include "programs/levelpath/pass_engine.h"
 #include "programs/levelpath/path_settings.h"
-#include "services/file_search.h"
 #include "services/file_units.h"
 #include "services/program_stop.h"
 #include "services/progress_bar.h"
@@ -45,7 +44,7 @@ constexpr int cycle_text = 38;
 // A stop leaves no path of an earlier job, nor a half-made one, where the
 // application takes the finished path from.
 [[noreturn]] void stop_with(std::string_view message) {
-  services::file_delete_f(working_file_name);
+  services::delete_old_file(working_file_name);
   services::stop_after_message(message);
 }
 
@@ -178,7 +177,7 @@ Levels read_levels(int unit) {
 }
 
 void make_level_path() {
-  services::file_delete_f(working_file_name);
+  services::delete_old_file(working_file_name);
   const geometry::JobParameters p = geometry::read_job_parameters();
   console_block(start_text);
   redcont(levelpath_reduction);

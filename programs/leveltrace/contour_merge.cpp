@@ -6,7 +6,6 @@
 #include "programs/chain_files/contour_table.h"
 #include "programs/chain_files/start_point.h"
 #include "programs/leveltrace/level_contour_file.h"
-#include "services/file_search.h"
 #include "services/file_units.h"
 #include "services/run_frame.h"
 #include "services/sequential_open.h"
@@ -40,7 +39,7 @@ int read_level_count() {
 }
 
 int open_point_file() {
-  services::file_delete_f(chain_files::contour_points_name);
+  services::delete_old_file(chain_files::contour_points_name);
   std::string path;
   services::resolve_or_stop(chain_files::contour_points_name, path);
   const int unit = services::freeunit();
