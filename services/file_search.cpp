@@ -132,6 +132,7 @@ int file_delete_f(std::string_view name) {
     if (result != status::ok) return result;
   }
   path = std::string(trimmed(path));
+  if (!path_fits_system(path)) return status::too_long;
   const auto found = find_spelling(path);
   if (unlink((found ? *found : path).c_str()) != 0) return status::missing;
   return result;

@@ -35,7 +35,7 @@ int path_search(std::string_view list, std::string& name, std::size_t name_size)
 // resolve_path.
 int exists_f(std::string_view path);
 
-// Deletes the file of an expandable name.
+// Deletes the file of an expandable name; too_long as resolve_path.
 int file_delete_f(std::string_view name);
 
 // expand_path_c of a name of any length.
