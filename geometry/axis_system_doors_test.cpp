@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "geometry/axis_test_support.h"
+#include "services/io_test_support.h"
+#include "services/program_stop.h"
 #include "services/status.h"
 #include "services/test_scratch_dir.h"
 
@@ -71,6 +73,19 @@ TEST_F(AxisFixture, MatrixFilesOfAnyLengthAreReadWhole) {
   axis_define_f(no, "MACHINE", err);
   EXPECT_EQ(err, status::ok);
   EXPECT_EQ(axis_system(no)->m1, shift(4, 5, 6));
+}
+
+// A matrix file whose path the system cannot take is no missing file: the
+// run stops naming the path.
+TEST_F(AxisFixture, AMatrixFilePathTooLongStopsTheRun) {
+  std::string deep = zone;
+  while (deep.size() < 5000) deep += "/" + std::string(40, 'm');
+  config.environment.set("TSLTMPDIR", config.scratch.make_directory("tmp"));
+  services::testing::ConsoleCapture console;
+  int no = 0;
+  int err = 77;
+  EXPECT_THROW(axis_define_f(no, deep + "/outil4.mul", err), services::RunStop);
+  EXPECT_NE(console.bytes().find("Path too long: " + deep + "/outil4.mul\n"), std::string::npos);
 }
 
 TEST_F(AxisFixture, BlankPaddedNamesAreTrimmed) {

@@ -8,6 +8,8 @@
 #include "services/directories.h"
 #include "services/message_handlers.h"
 #include "services/name_expansion.h"
+#include "services/platform.h"
+#include "services/run_frame.h"
 #include "services/status.h"
 #include "services/real_arithmetic.h"
 
@@ -77,10 +79,12 @@ void make_identity(AxisSystem& system, std::string_view name) {
   set_name(system, name);
 }
 
-// The zone's file of the machine frame.
+// The zone's file of the machine frame; a path the system cannot take
+// would read as a machine frame that is not there.
 std::string machine_path() {
   std::string path;
   kind_name(path, kind_olbrix_axis_system, "", services::any_length);
+  if (!services::path_fits_system(path)) services::stop_path_too_long(path);
   return path;
 }
 
@@ -127,6 +131,8 @@ enum class Read { done, missing, not_open, bad_line };
 Read read_form(std::string_view path, int size, AxisSystem& system) {
   MatrixLines lines;
   const int state = lines.open(path);
+  // A path the system cannot take would read as a frame that is not there.
+  if (state == status::too_long) services::stop_path_too_long(path);
   if (state == status::missing) return Read::missing;
   if (state != status::ok) return Read::not_open;
   Matrix m1 = identity();
