@@ -14,8 +14,8 @@
 namespace services {
 namespace {
 
-// The names of the zero-terminated and blank-padded forms with a buffer of
-// the caller's.
+// The limit of the two forms that resolve into a buffer of the caller's
+// (resolve_name_f, resolve_name); resolve_path has none.
 constexpr std::size_t name_limit = 384;
 
 struct NameParts {
@@ -54,10 +54,9 @@ int resolve_path(std::string_view name, std::string& path) {
     result = path_search(parts->directory, path, any_length);
   } else {
     result = expand_name(name, path);
-    if (result == status::ok || result == status::undefined) {
-      path = std::string(trimmed(path));
-      if (!path_fits_system(path)) return status::too_long;
-    }
+    path = std::string(trimmed(path));
+    // A path the system cannot take is not looked for.
+    if (!path_fits_system(path)) return status::too_long;
     result = test_expanded(path, result);
   }
   if (!path_fits_system(path)) return status::too_long;
