@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "facets/facet_pause.h"
 #include "geometry/part_model.h"
 #include "records/record_values.h"
 #include "records/typed_file.h"
 #include "services/console.h"
+#include "services/name_expansion.h"
 #include "services/real_to_int.h"
+#include "services/run_frame.h"
 #include "services/status.h"
 #include "services/units.h"
 
@@ -108,13 +112,23 @@ bool group_is_sound(int first, int end, int end_word) {
   return true;
 }
 
+// Opens one file of the base; a path the system cannot take is no missing
+// base: the run stops naming it.
+bool open_base_file(int& unit, std::string_view name, std::string_view description, int& io_status) {
+  records::fb_opend_f(unit, name, 1, description, io_status);
+  if (io_status == status::too_long) {
+    std::string path;
+    services::expand_name(name, path);
+    services::stop_path_too_long(path);
+  }
+  return io_status == status::ok;
+}
+
 bool load(FacetBase& b, int unitdim, int unitres) {
   b.unit_dim = unitdim;
-  records::fb_opend_f(b.unit_dim, "$TSLZONE/base.dim", 1, "15R", b.io_status);
-  if (b.io_status != status::ok) return false;
+  if (!open_base_file(b.unit_dim, "$TSLZONE/base.dim", "15R", b.io_status)) return false;
   b.unit_res = unitres;
-  records::fb_opend_f(b.unit_res, "$TSLZONE/base.res", 1, "1R", b.io_status);
-  if (b.io_status != status::ok) return false;
+  if (!open_base_file(b.unit_res, "$TSLZONE/base.res", "1R", b.io_status)) return false;
 
   GroupRecord rec{};
   if (read_group_record(b, 1, rec) != status::ok) return false;

@@ -4,7 +4,9 @@
 #include <limits>
 
 #include "facets/facet_test_support.h"
+#include "services/program_stop.h"
 #include "services/status.h"
+#include "services/test_scratch_dir.h"
 
 namespace facets {
 namespace {
@@ -125,6 +127,28 @@ TEST_F(FacetBase, MissingBaseGivesTheMessagesAndThePause) {
   EXPECT_EQ(err, 1);
   EXPECT_EQ(console_.bytes(), failure_lines);
   EXPECT_EQ(facet_group_count(), 0);
+}
+
+// A zone of 300 characters holds its base like any other; a zone whose
+// base path the system cannot take stops the run naming that path, never
+// with the message of a missing base.
+TEST_F(FacetBase, AZoneOfAnyLengthHoldsItsBaseAndOneTooLongStops) {
+  zone_ = services::testing_support::make_long_directory(zone_, 300);
+  configuration_.environment.set("TSLZONE", zone_);
+  BaseBuilder b;
+  b.group(b.entity(1.0f), {flat_facet(0, 10, 0, 20, 5)});
+  ASSERT_EQ(load(b), 0);
+  EXPECT_EQ(facet_group_count(), 2);
+
+  std::string deep = zone_;
+  while (deep.size() < 5000) deep += "/" + std::string(40, 'z');
+  configuration_.environment.set("TSLZONE", deep);
+  int err = 0;
+  EXPECT_THROW(inibase(0, 0, err), services::RunStop);
+  const std::string console = console_.bytes();
+  EXPECT_NE(console.find("Path too long: " + deep + "/base.dim\nStop - Program terminated."), std::string::npos)
+      << console.substr(0, 100);
+  EXPECT_EQ(console.find("absents"), std::string::npos);
 }
 
 // Every unsound base is refused whole at loading, so that no query reads

@@ -9,11 +9,10 @@ namespace {
 
 namespace status = services::status;
 
-// The name as the zero-terminated side takes it.
+// The name without its padding.
 std::string_view trimmed(std::string_view name) {
   const auto last = name.find_last_not_of(' ');
-  name = last == std::string_view::npos ? std::string_view() : name.substr(0, last + 1);
-  return name.substr(0, axis_name_size - 1);
+  return last == std::string_view::npos ? std::string_view() : name.substr(0, last + 1);
 }
 
 // Settles which system a door defines: false when it defines none.

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "geometry/axis_test_support.h"
+#include "services/io_test_support.h"
+#include "services/program_stop.h"
 #include "services/status.h"
+#include "services/test_scratch_dir.h"
 
 namespace {
 
@@ -45,6 +48,44 @@ TEST_F(AxisFixture, CadIsNeverRedefinedByTheDoors) {
   no = 9;
   axis_define_f(no, "CAD", err);
   EXPECT_EQ(err, status::failure);
+}
+
+// A matrix file of 300 characters and more, by either door and as the
+// zone's machine frame: the whole name is read.
+TEST_F(AxisFixture, MatrixFilesOfAnyLengthAreReadWhole) {
+  const std::string dir = services::testing_support::make_long_directory(zone, 300);
+  const std::string name = matrix_file(dir.substr(zone.size() + 1) + "/outil4.mul", shift(1, 2, 3));
+  ASSERT_GE(name.size(), 300u);
+  int no = 0;
+  int err = 77;
+  axis_define_f(no, name + "   ", err);
+  EXPECT_EQ(err, status::ok);
+  EXPECT_EQ(axis_system(no)->m1, shift(1, 2, 3));
+  no = 0;
+  err = 77;
+  axis_define_scaled_f(no, 2.0f, name, err);
+  EXPECT_EQ(err, status::ok);
+  EXPECT_TRUE(axis_system(no)->flags & axis_flags::valid);
+
+  config.environment.set("TSLZONE", dir);
+  matrix_file(dir.substr(zone.size() + 1) + "/transfo.dat", shift(4, 5, 6));
+  no = 0;
+  axis_define_f(no, "MACHINE", err);
+  EXPECT_EQ(err, status::ok);
+  EXPECT_EQ(axis_system(no)->m1, shift(4, 5, 6));
+}
+
+// A matrix file whose path the system cannot take is no missing file: the
+// run stops naming the path.
+TEST_F(AxisFixture, AMatrixFilePathTooLongStopsTheRun) {
+  std::string deep = zone;
+  while (deep.size() < 5000) deep += "/" + std::string(40, 'm');
+  config.environment.set("TSLTMPDIR", config.scratch.make_directory("tmp"));
+  services::testing::ConsoleCapture console;
+  int no = 0;
+  int err = 77;
+  EXPECT_THROW(axis_define_f(no, deep + "/outil4.mul", err), services::RunStop);
+  EXPECT_NE(console.bytes().find("Path too long: " + deep + "/outil4.mul\n"), std::string::npos);
 }
 
 TEST_F(AxisFixture, BlankPaddedNamesAreTrimmed) {

@@ -7,6 +7,9 @@
 #include "geometry/matrix_lines.h"
 #include "services/directories.h"
 #include "services/message_handlers.h"
+#include "services/name_expansion.h"
+#include "services/platform.h"
+#include "services/run_frame.h"
 #include "services/status.h"
 #include "services/real_arithmetic.h"
 
@@ -16,7 +19,6 @@ namespace {
 namespace status = services::status;
 using services::ext;
 
-constexpr std::size_t machine_path_size = 128;
 
 Matrix identity() {
   Matrix m;
@@ -67,7 +69,7 @@ void note_m1(AxisSystem& system) {
 }
 
 void set_name(AxisSystem& system, std::string_view name) {
-  system.name = name.substr(0, axis_name_size - 1);
+  system.name = name;
 }
 
 // The reference frame under the given name.
@@ -77,10 +79,12 @@ void make_identity(AxisSystem& system, std::string_view name) {
   set_name(system, name);
 }
 
-// The zone's file of the machine frame, expanded as a 128-byte name.
+// The zone's file of the machine frame; a path the system cannot take
+// would read as a machine frame that is not there.
 std::string machine_path() {
   std::string path;
-  kind_name(path, kind_olbrix_axis_system, "", machine_path_size);
+  kind_name(path, kind_olbrix_axis_system, "", services::any_length);
+  if (!services::path_fits_system(path)) services::stop_path_too_long(path);
   return path;
 }
 
@@ -127,6 +131,8 @@ enum class Read { done, missing, not_open, bad_line };
 Read read_form(std::string_view path, int size, AxisSystem& system) {
   MatrixLines lines;
   const int state = lines.open(path);
+  // A path the system cannot take would read as a frame that is not there.
+  if (state == status::too_long) services::stop_path_too_long(path);
   if (state == status::missing) return Read::missing;
   if (state != status::ok) return Read::not_open;
   Matrix m1 = identity();

@@ -25,8 +25,6 @@ inline constexpr int axis_machine = 2;
 inline constexpr int axis_calcul = 3;
 inline constexpr int axis_first_free = 4;
 
-inline constexpr std::size_t axis_name_size = 128;  // a name holds at most 127 characters
-
 // The bits of AxisSystem::flags.
 namespace axis_flags {
 inline constexpr int defined = 1;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "services/directories.h"
+#include "services/platform.h"
 #include "services/status.h"
 #include "services/text_streams.h"
 
@@ -22,6 +23,7 @@ MatrixLines::~MatrixLines() {
 }
 
 int MatrixLines::open(std::string_view path) {
+  if (!services::path_fits_system(std::string(path))) return status::too_long;
   if (!services::file_exists(path)) return status::missing;
   const auto spelled = services::find_spelling(path);
   if (!spelled) return status::missing;

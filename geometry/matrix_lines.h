@@ -19,7 +19,7 @@ class MatrixLines {
 
   // Opens an existing file, found by its exact spelling first, then
   // ignoring case: ok, missing when there is no such file, not_open when it
-  // cannot be opened.
+  // cannot be opened, too_long when the system cannot take the path.
   int open(std::string_view path);
 
   // false at the end of the file or on a read error. A longer line is cut:

@@ -14,7 +14,9 @@
 #include "services/console.h"
 #include "services/file_search.h"
 #include "services/name_expansion.h"
+#include "services/platform.h"
 #include "services/real_to_int.h"
+#include "services/run_frame.h"
 #include "services/status.h"
 
 namespace geometry {
@@ -35,9 +37,12 @@ std::optional<int> nearest(float value) { return services::try_real_to_int<int>(
 
 std::optional<int> whole(float value) { return services::try_real_to_int<int>(value); }
 
+// A path the system cannot take would read as a missing model and change
+// every result silently: the run stops naming it.
 int part_file_path(std::string_view name, std::string& path) {
-  constexpr std::size_t path_size = 200;
-  return services::expand_path_f(std::string("$TSLZONE/") + std::string(name), path, path_size);
+  const int result = services::expand_name(std::string("$TSLZONE/") + std::string(name), path);
+  if (result == status::ok && !services::path_fits_system(path)) services::stop_path_too_long(path);
+  return result;
 }
 
 int file_record_count(int unit) {

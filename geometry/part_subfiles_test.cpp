@@ -6,7 +6,10 @@
 #include <filesystem>
 
 #include "geometry/part_model_test_support.h"
+#include "services/io_test_support.h"
+#include "services/program_stop.h"
 #include "services/status.h"
+#include "services/test_scratch_dir.h"
 
 namespace {
 
@@ -112,6 +115,47 @@ TEST_P(SubfileOrders, PointsAndBoxesOfAnotherMachineReadBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, SubfileOrders, ::testing::Bool());
+
+// A work zone of 300 characters: the model and its sub-files are found,
+// read and written there like in any other.
+TEST_F(PartZone, AZoneOfAnyLengthHoldsTheModel) {
+  zone = services::testing_support::make_long_directory(zone, 300);
+  config.environment.set("TSLZONE", zone);
+  write_model({Entity{.group = 12345, .visu = 3}.record()});
+  write_points("basevisu.bas", {marker, marker, {1.5f, -2, 3}, marker});
+  int err = -99;
+  int group = 0;
+  base_get_group(10, group, err);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(group, 12345);
+  openvisu(err);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(read_point(3, err), (Record{1.5f, -2, 3}));
+  EXPECT_EQ(err, 0);
+  base_close_all();
+
+  reset_all();
+  base_setmode(3);
+  int id = 0;
+  base_add_entity(1, id, err);
+  startusib(id, err);
+  EXPECT_EQ(err, 0);
+  base_close_all();
+  EXPECT_TRUE(std::filesystem::exists(path("baseusib.bas")));
+}
+
+// A model whose path the system cannot take is no missing model: the run
+// stops naming the path.
+TEST_F(PartZone, AModelPathTooLongStopsTheRun) {
+  std::string deep = zone;
+  while (deep.size() < 5000) deep += "/" + std::string(40, 'z');
+  config.environment.set("TSLZONE", deep);
+  config.environment.set("TSLTMPDIR", config.scratch.make_directory("tmp"));
+  services::testing::ConsoleCapture console;
+  int group = 0, err = 0;
+  EXPECT_THROW(base_get_group(10, group, err), services::RunStop);
+  EXPECT_NE(console.bytes().find("Path too long: " + deep + "/basepart.bas\n"), std::string::npos);
+}
 
 TEST_F(PartZone, MissingSubFilesInReadModeAreRefused) {
   write_model({Entity{}.record()});

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "services/file_search.h"
 #include "services/file_units.h"
 #include "services/real_arithmetic.h"
+#include "services/run_frame.h"
 #include "services/sequential_open.h"
 
 namespace geometry {
@@ -15,7 +15,6 @@ namespace {
 using services::ext;
 using Rows = std::array<std::array<float, 3>, 3>;  // rows[i][j] is M(i + 1, j + 1)
 
-constexpr std::size_t name_size = 128;
 constexpr std::int32_t active_flag = 1;
 
 struct TransfrmStorage {
@@ -52,7 +51,8 @@ void apply(const Rows& m, float x, float y, float z, float& xo, float& yo, float
 
 void loadtransf() {
   std::string path;
-  services::resolve_name_f(transfrm_file_name, path, name_size);
+  // A file that is not there leaves the transform inactive.
+  services::resolve_or_stop(transfrm_file_name, path);
   // A free unit: opening a unit the caller holds would close its file.
   const int unit = services::freeunit();
   services::UnitRequest request{.unit = unit, .name = path, .disposition = services::Disposition::old_file};

@@ -5,14 +5,13 @@
 
 #include "geometry/file_kinds.h"
 #include "geometry/matrix_lines.h"
+#include "services/name_expansion.h"
 #include "services/status.h"
 
 namespace geometry {
 namespace {
 
 namespace status = services::status;
-
-constexpr std::size_t name_buffer = 128;
 
 // View and axis files end each line with a line feed alone (the text
 // streams would add a carriage return).
@@ -81,7 +80,7 @@ bool read_matrices(MatrixLines& lines, Matrix& m1, Matrix& m2) {
 template <typename Action>
 int by_name(int kind, std::string_view name, Action&& action) {
   std::string path;
-  if (const int state = kind_name(path, kind, name, name_buffer); state != status::ok) return state;
+  if (const int state = kind_name(path, kind, name, services::any_length); state != status::ok) return state;
   return action(path);
 }
 

@@ -29,8 +29,8 @@ int axisfile_read(std::string_view path, Matrix& m1, Matrix& m2);
 int view_write(std::string_view path, const ViewRecord& record);
 int axisfile_write(std::string_view path, const Matrix& m1, const Matrix& m2);
 
-// The same by name: the path is kind_name of the kind in a text of 128
-// characters, whose failure is the result.
+// The same by name: the path is kind_name of the kind, whose failure is
+// the result.
 int view_load(std::string_view name, ViewRecord& record);
 int view_store(std::string_view name, const ViewRecord& record);
 int axisfile_load(std::string_view name, Matrix& m1, Matrix& m2);

@@ -4,6 +4,7 @@
 
 #include "services/config_test_support.h"
 #include "services/status.h"
+#include "services/test_scratch_dir.h"
 #include "services/text_streams.h"
 
 namespace {
@@ -151,8 +152,15 @@ TEST_F(ViewFixture, ByNameThroughTheFileKinds) {
   ASSERT_EQ(axisfile_load("frame", m1, m2), status::ok);
   EXPECT_EQ(m2, view.m2);
 
-  EXPECT_EQ(view_load(std::string(120, 'n'), read), status::too_long);
   EXPECT_EQ(axisfile_load("absent", m1, m2), status::missing);
+
+  // A name of 300 characters and more is taken whole.
+  const std::string deep = services::testing_support::make_long_directory(config.scratch / "axes", 300);
+  const std::string name = deep.substr((config.scratch / "axes/").size()) + "/frame";
+  ASSERT_EQ(axisfile_store(name, view.m1, view.m2), status::ok);
+  EXPECT_TRUE(std::filesystem::exists(deep + "/frame.ref"));
+  ASSERT_EQ(axisfile_load(name, m1, m2), status::ok);
+  EXPECT_EQ(m2, view.m2);
 }
 
 }  // namespace

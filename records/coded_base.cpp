@@ -11,6 +11,7 @@
 #include "records/typed_file.h"
 #include "services/library_profile.h"
 #include "services/name_expansion.h"
+#include "services/platform.h"
 #include "services/status.h"
 
 namespace records {
@@ -24,8 +25,6 @@ constexpr char reserved = 'x';
 constexpr int read_mode = static_cast<int>(OpenMode::read);
 constexpr int create_mode = static_cast<int>(OpenMode::create);
 constexpr int update_mode = static_cast<int>(OpenMode::update);
-
-constexpr std::size_t path_buffer = 128;
 
 bool is_live(char state) { return state != deleted && state != reserved; }
 
@@ -105,10 +104,11 @@ int data_base_path(std::string directory, std::string_view name, std::string& pa
     if (!directory.empty() && (directory.back() == '/' || directory.back() == '\\')) directory.pop_back();
     path = directory + "/" + std::string(name);
     std::replace(path.begin(), path.end(), '\\', '/');
-    return path.size() >= path_buffer - 1 ? status::too_long : status::ok;
+    return services::path_fits_system(path) ? status::ok : status::too_long;
   }
   path = directory + "/" + std::string(name);
-  const int r = services::expand_path_c(path, path_buffer);
+  const int r = services::expand_path_c(path, services::any_length);
+  if (r == status::ok && !services::path_fits_system(path)) return status::too_long;
   return r == status::undefined ? status::ok : r;
 }
 

@@ -15,6 +15,7 @@
 #include "records/record_values.h"
 #include "services/file_search.h"
 #include "services/name_expansion.h"
+#include "services/platform.h"
 #include "services/status.h"
 
 namespace records {
@@ -61,17 +62,18 @@ Block* create_block(int base) {
 // and path lists: expand the name; a comma left in the result is a list of
 // directories, searched by the resolver. An undefined variable still opens
 // the expanded name.
-constexpr std::size_t record_path_size = 384;
-
 std::string record_file_path(std::string_view name, int& status) {
   std::string path;
-  status = services::expand_path_f(name, path, record_path_size);
+  status = services::expand_name(name, path);
   if (status != status::ok && status != status::undefined) return path;
   const auto last = path.find_last_not_of(" \t\r\n");
   path.erase(last == std::string::npos ? 0 : last + 1);
-  if (path.find(',') == std::string::npos) return path;
+  if (path.find(',') == std::string::npos) {
+    if (!services::path_fits_system(path)) status = status::too_long;
+    return path;
+  }
   std::string resolved;
-  const int result = services::resolve_name_f(name, resolved, record_path_size);
+  const int result = services::resolve_path(name, resolved);
   if (result != status::ok && !(result == status::undefined && resolved.find(',') == std::string::npos))
     status = result;
   return resolved;
@@ -216,14 +218,10 @@ std::vector<std::uint8_t> null_record_of(const UnitDescriptor& d) {
   return image;
 }
 
-// The steps both opens share: the name trimmed and checked, the unit
-// chosen, made current and checked free. Null on failure (status written).
+// The steps both opens share: the name trimmed, the unit chosen, made
+// current and checked free. Null on failure (status written).
 UnitDescriptor* begin_open(int& unit, std::string_view& name, int& status) {
   name = bytes::trim_trailing(name);
-  if (name.size() > max_name) {
-    status = status::wrong_mode;
-    return nullptr;
-  }
   if (unit == 0) unit = fb_freeunit();
   UnitDescriptor* d = unit < 1 ? nullptr : set_current_unit(unit);
   if (!d) {
@@ -451,10 +449,6 @@ void fbopend(int& unit, std::string_view name, int mode, std::string_view descri
              int& status) {
   DirectDescription parsed;
   name = bytes::trim_trailing(name);
-  if (name.size() > max_name) {
-    status = status::wrong_mode;
-    return;
-  }
   if (const int r = parse_direct_description(description, parsed); r != status::ok) {
     status = r;
     return;

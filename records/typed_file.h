@@ -24,7 +24,6 @@ inline constexpr int record_zero_size = 128;        // record 0 of a direct file
 inline constexpr int initial_buffer = 128;
 inline constexpr int max_record_length = 32767;     // record lengths are stored in 16 bits
 inline constexpr int max_signature = 63;            // characters, without its zero byte
-inline constexpr int max_name = 127;
 
 // Offsets of the header fields.
 inline constexpr int header_last_offset = 8;    // sequential: head of the last record

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "records/descriptor_records.h"
 #include "records/file_bytes.h"
@@ -10,6 +11,7 @@
 #include "records/test_images.h"
 #include "services/config_test_support.h"
 #include "services/status.h"
+#include "services/test_scratch_dir.h"
 
 namespace {
 
@@ -320,10 +322,29 @@ TEST(TypedFile, ComputationSideOpenTakesPlainPaths) {
   fb_opend_f(unit, scratch.path() + "   ", 2, "4R", st);
   EXPECT_EQ(st, 0);
   EXPECT_TRUE(fb_unit(unit)->open);
-  std::string long_name(130, 'a');
-  int other = 0;
-  fb_opend_f(other, long_name, 2, "4R", st);
-  EXPECT_EQ(st, status::wrong_mode);
+}
+
+// Names of 300 characters and more, given plainly and through a variable:
+// each open takes the whole name.
+TEST(TypedFile, NamesOfAnyLengthAreOpenedWhole) {
+  Scratch scratch;
+  const std::string dir = services::testing_support::make_long_directory(scratch.dir.string(), 300);
+  ::setenv("ZL_LONG_DIR", dir.c_str(), 1);
+  int unit = 0, st = 0;
+  fbopens(unit, dir + "/s.seq", 2, st);
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(fb_close(unit), 0);
+  unit = 0;
+  fb_opend_f(unit, "$ZL_LONG_DIR/d.dir   ", 2, "4R", st);
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(fb_close(unit), 0);
+  for (const char* name : {"/s.seq", "/d.dir"}) EXPECT_TRUE(std::filesystem::exists(dir + name)) << name;
+  unit = 0;
+  fb_opend_f(unit, "$ZL_LONG_DIR/d.dir", 1, "4R", st);
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(fb_unit(unit)->name, dir + "/d.dir");
+  EXPECT_EQ(fb_close(unit), 0);
+  ::unsetenv("ZL_LONG_DIR");
 }
 
 // A direct file of one real at path, made by the layer itself.

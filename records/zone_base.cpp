@@ -12,8 +12,6 @@ namespace {
 
 namespace status = services::status;
 
-constexpr std::size_t override_limit = 129;
-
 const CodedLayout& zone_layout() {
   static const CodedLayout layout = [] {
     constexpr std::string_view text = "001C 002C 001S ";
@@ -85,7 +83,7 @@ std::string environment_zone() {
 }  // namespace
 
 void zone_dir_set(std::string_view directory) {
-  zone().override_dir = std::string(directory.substr(0, override_limit));
+  zone().override_dir = std::string(directory);
   zone().override_set = true;
 }
 

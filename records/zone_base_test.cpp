@@ -19,7 +19,9 @@
 
 #include "records/file_bytes.h"
 #include "records/zone_test_support.h"
+#include "services/library_profile.h"
 #include "services/status.h"
+#include "services/test_scratch_dir.h"
 
 namespace records {
 namespace {
@@ -430,16 +432,35 @@ TEST(ZonePaths, DirectoryChoiceAndNames) {
     ::setenv("TSLZONE", unset, 1);
     EXPECT_EQ(zone_dir(), ".");
   }
-  ::setenv("TSLZONE", (zone.scratch.dir.string() + "/" + std::string(130, 'd')).c_str(), 1);
-  n = 0;
-  zone_pj_write(n, "x");
-  EXPECT_EQ(n, status::too_long);
-
   zone_dir_set("/elsewhere");
   EXPECT_EQ(zone_dir_isset(), 1);
   EXPECT_EQ(zone_dir(), "/elsewhere");
   zone_dir_reset();
   EXPECT_EQ(zone_dir_isset(), 0);
+}
+
+// A zone directory of 300 characters, set or from the environment, in
+// either layer: the data base lies in it.
+TEST(ZonePaths, AZoneOfAnyLengthHoldsItsDataBase) {
+  for (const auto layer : {services::ZoneLayer::current, services::ZoneLayer::early}) {
+    for (const bool set : {false, true}) {
+      SCOPED_TRACE(std::to_string(set) + (layer == services::ZoneLayer::early ? " early" : " current"));
+      ZoneScratch zone;
+      services::LibraryProfile profile;
+      profile.zone_layer = layer;
+      services::set_library_profile(profile);
+      const std::string dir = services::testing_support::make_long_directory(zone.scratch.dir.string(), 300);
+      if (set)
+        zone_dir_set(dir);
+      else
+        ::setenv("TSLZONE", dir.c_str(), 1);
+      int n = 0;
+      zone_pj_write(n, "x");
+      EXPECT_EQ(n, 1);
+      EXPECT_TRUE(std::filesystem::exists(dir + "/zone.inf"));
+      zone_dir_reset();
+    }
+  }
 }
 
 TEST(ZonePaths, TheEarlyLayerDropsOneTrailingSeparator) {
@@ -454,7 +475,7 @@ TEST(ZonePaths, TheEarlyLayerDropsOneTrailingSeparator) {
 
 TEST(ZoneOpen, AFailedOpenClosesNothing) {
   ZoneScratch zone;
-  ::setenv("TSLZONE", (zone.scratch.dir.string() + "/" + std::string(130, 'd')).c_str(), 1);
+  ::setenv("TSLZONE", (zone.scratch.dir.string() + "/no/such/zone").c_str(), 1);
   int unit = 0;
   int status = 0;
   EXPECT_EQ(zone_open(unit, status), 0);

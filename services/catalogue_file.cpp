@@ -13,7 +13,6 @@ namespace services {
 namespace {
 
 constexpr int condition_depth_limit = 7;
-constexpr std::size_t path_buffer = 384;
 
 bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 
@@ -196,8 +195,8 @@ CataloguePtr load_messages(CataloguePtr cat, const std::string& path) {
 CataloguePtr load_from_dirs(CataloguePtr cat, std::string_view list, std::string_view name) {
   std::string directories(list);
   std::string file(name);
-  expand_path(directories, path_buffer);
-  expand_path(file, path_buffer);
+  expand_path(directories, any_length);
+  expand_path(file, any_length);
   const auto entries = split_path_list(directories);
   for (auto d = entries.rbegin(); d != entries.rend(); ++d)
     cat = load_messages(std::move(cat), std::string(without_trailing_separator(*d)) + "/" + file);

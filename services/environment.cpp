@@ -13,7 +13,6 @@
 namespace services {
 namespace {
 
-constexpr std::size_t path_buffer = 384;
 
 CataloguePtr variables;
 bool loading = false;
@@ -75,7 +74,7 @@ std::string loading_text() {
 
 std::vector<std::string> environment_files() {
   std::string list = "?ENV";
-  if (expand_path(list, path_buffer) != status::ok) lib_fatal("Error loading 'environ.cfg' files\n");
+  if (expand_path(list, any_length) != status::ok) lib_fatal("Error loading 'environ.cfg' files\n");
   std::vector<std::string> files;
   for (const auto& directory : split_path_list(trimmed(list)))
     files.push_back(std::string(without_trailing_separator(directory)) + "/environ.cfg");

@@ -5,18 +5,18 @@
 #include <optional>
 
 #include "services/directories.h"
-#include "services/library_profile.h"
 #include "services/message_handlers.h"
 #include "services/name_expansion.h"
 #include "services/name_text.h"
+#include "services/platform.h"
 #include "services/status.h"
 
 namespace services {
 namespace {
 
+// The limit of the two forms that resolve into a buffer of the caller's
+// (resolve_name_f, resolve_name); resolve_path has none.
 constexpr std::size_t name_limit = 384;
-constexpr std::size_t list_buffer = 768;
-constexpr std::size_t short_buffer = 128;
 
 struct NameParts {
   std::string_view directory;  // a path list
@@ -44,6 +44,24 @@ int test_expanded(std::string& path, int expanded) {
 }
 
 }  // namespace
+
+int resolve_path(std::string_view name, std::string& path) {
+  name = trimmed(name);
+  const auto parts = split_at_query(name);
+  int result = status::ok;
+  if (parts && !parts->query_in_last) {
+    path = std::string(parts->file);
+    result = path_search(parts->directory, path, any_length);
+  } else {
+    result = expand_name(name, path);
+    path = std::string(trimmed(path));
+    // A path the system cannot take is not looked for.
+    if (!path_fits_system(path)) return status::too_long;
+    result = test_expanded(path, result);
+  }
+  if (!path_fits_system(path)) return status::too_long;
+  return result;
+}
 
 int resolve_name_f(std::string_view name, std::string& path, std::size_t path_size) {
   name = trimmed(name);
@@ -75,10 +93,9 @@ int resolve_name(std::string& name, std::size_t size) {
 
 int path_search(std::string_view list, std::string& name, std::size_t name_size) {
   list = trimmed(list);
-  if (list.size() > name_limit) return status::too_long;
   if (const int expanded = expand_path(name, name_size); expanded != status::ok) return expanded;
   std::string directories(list);
-  if (const int expanded = expand_path(directories, list_buffer); expanded != status::ok) return expanded;
+  if (const int expanded = expand_path(directories, any_length); expanded != status::ok) return expanded;
   lib_trace("SEARCHING for '" + name + "' in '" + shown(directories) + "'");
   const auto entries = split_path_list(directories);
   std::string first;
@@ -98,34 +115,33 @@ int path_search(std::string_view list, std::string& name, std::size_t name_size)
 }
 
 int exists_f(std::string_view path) {
-  path = trimmed(path);
-  if (path.size() >= short_buffer) return status::no_room;
-  std::string expanded(path);
-  if (const int result = expand_path(expanded, short_buffer); result != status::ok) return result;
-  return find_spelling(std::string(trimmed(expanded))) ? status::ok : status::missing;
+  std::string expanded;
+  if (const int result = expand_name(path, expanded); result != status::ok) return result;
+  expanded = std::string(trimmed(expanded));
+  if (!path_fits_system(expanded)) return status::too_long;
+  return find_spelling(expanded) ? status::ok : status::missing;
 }
 
 int file_delete_f(std::string_view name) {
-  const auto size = static_cast<std::size_t>(library_profile().file_delete_buffer);
   std::string path;
-  int result = expand_path_f(name, path, size);
+  int result = expand_name(name, path);
   if (path.find(',') != std::string::npos) {
-    result = resolve_name_f(name, path, size);
+    result = resolve_path(name, path);
     if (result == status::undefined && path.find(',') == std::string::npos) result = status::ok;
     if (result != status::ok) return result;
   }
   path = std::string(trimmed(path));
+  if (!path_fits_system(path)) return status::too_long;
   const auto found = find_spelling(path);
   if (unlink((found ? *found : path).c_str()) != 0) return status::missing;
   return result;
 }
 
-int path_fix(std::string& path) { return expand_path_c(path, short_buffer); }
+int path_fix(std::string& path) { return expand_path_c(path, any_length); }
 
 int name_list_open(NameListHandle& handle, std::string_view pattern) {
   std::string expanded(trimmed(pattern));
-  if (expanded.size() >= short_buffer) return status::no_room;
-  if (const int result = expand_path(expanded, short_buffer); result != status::ok) return result;
+  if (const int result = expand_path(expanded, any_length); result != status::ok) return result;
   handle = std::make_unique<NameList>();
   handle->names = dir_list(std::string(trimmed(expanded)))->names;
   return status::ok;

@@ -15,6 +15,12 @@
 
 namespace services {
 
+// The path of a name of the system ("$TMP/erreur.tmp", "?TXT/texte.fr"),
+// of any length: resolve_name_f without a buffer. A path that the system
+// cannot take at all (platform.h, path_fits_system) is too_long, with the
+// path it would be; every caller examines that.
+int resolve_path(std::string_view name, std::string& path);
+
 // Writes the resolved name into path (a text of path_size characters).
 int resolve_name_f(std::string_view name, std::string& path, std::size_t path_size);
 // The same in place; a "?" only in the last component is query_in_last.
@@ -25,13 +31,14 @@ int resolve_name(std::string& name, std::size_t size);
 // the first directory, and status missing.
 int path_search(std::string_view list, std::string& name, std::size_t name_size);
 
-// ok when the expanded path names an entry, else missing.
+// ok when the expanded path names an entry, else missing; too_long as
+// resolve_path.
 int exists_f(std::string_view path);
 
-// Deletes the file of an expandable name.
+// Deletes the file of an expandable name; too_long as resolve_path.
 int file_delete_f(std::string_view name);
 
-// expand_path_c in a buffer of 128.
+// expand_path_c of a name of any length.
 int path_fix(std::string& path);
 
 // A listing of the files that match a pattern, read one name at a time.

@@ -4,14 +4,17 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "services/config_test_support.h"
 #include "services/status.h"
+#include "services/test_scratch_dir.h"
 
 namespace {
 
 using namespace services;
 using namespace services::testing_support;
+using services::testing_support::make_long_directory;
 
 std::vector<std::string> traces;
 void recording_trace(const char* text) { traces.emplace_back(text); }
@@ -80,13 +83,55 @@ TEST_F(FileSearch, NameWithoutPathListIsExpandedAndTested) {
   EXPECT_EQ(resolve_name(name, 200), status::undefined);
 }
 
-TEST_F(FileSearch, ExistsExpandsInAShortBuffer) {
+TEST_F(FileSearch, ExistsExpandsAndTests) {
   configuration.scratch.write("d1/f", "");
   configuration.environment.set("D", d1);
   EXPECT_EQ(exists_f("$D/f   "), status::ok);
   EXPECT_EQ(exists_f("$D/g"), status::missing);
   EXPECT_EQ(exists_f("$NOPE/f"), status::undefined);
-  EXPECT_EQ(exists_f(std::string(128, 'a')), status::no_room);
+}
+
+// Directories of 300 characters and more, named through a variable and
+// through a path list: every routine takes the whole path, and only a path
+// the system cannot take is too long.
+TEST_F(FileSearch, NamesOfAnyLengthAreResolvedWhole) {
+  const std::string l1 = make_long_directory(d1, 300);
+  const std::string l2 = make_long_directory(d2, 300);
+  configuration.environment.set("D", l2);
+  configuration.environment.set("LONGPATH", l1 + ";" + l2);
+  configuration.scratch.write(l2.substr(configuration.scratch.path().size() + 1) + "/Texte.fr", "");
+  const struct {
+    const char* name;
+    int status;
+    std::string path;
+  } cases[] = {
+      {"?LONG/texte.$TSLLANG", status::ok, l2 + "/Texte.fr"},
+      {"$D/texte.fr", status::ok, l2 + "/Texte.fr"},
+      {"$D//./texte.fr  ", status::ok, l2 + "/Texte.fr"},
+      {"?LONG/other", status::missing, l1 + "/other"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path;
+    EXPECT_EQ(resolve_path(c.name, path), c.status);
+    EXPECT_EQ(path, c.path);
+  }
+  EXPECT_EQ(exists_f("$D/texte.fr"), status::ok);
+  NameListHandle list;
+  ASSERT_EQ(name_list_open(list, "$D/*.fr"), status::ok);
+  std::string name;
+  EXPECT_EQ(name_list_next(list, name, 1000), status::ok);
+  EXPECT_EQ(name, l2 + "/Texte.fr");
+  std::string fixed = "$D/a";
+  EXPECT_EQ(path_fix(fixed), status::ok);
+  EXPECT_EQ(fixed, l2 + "/a");
+
+  std::string deep = l2;
+  while (deep.size() < 5000) deep += "/" + std::string(40, 'p');
+  std::string path;
+  EXPECT_EQ(resolve_path(deep + "/f", path), status::too_long);
+  EXPECT_EQ(path, deep + "/f");
+  EXPECT_EQ(resolve_path(l2 + "/" + std::string(300, 'n'), path), status::too_long);
 }
 
 TEST_F(FileSearch, DeletesByExpandedOrSearchedName) {
@@ -102,24 +147,14 @@ TEST_F(FileSearch, DeletesByExpandedOrSearchedName) {
   EXPECT_FALSE(std::filesystem::exists(listed));
 }
 
-// A name that expands to 383 characters fits the buffer of the earlier
-// form (384) only: in the current one (383) the expansion finds no room
-// and the file stays.
-TEST_F(FileSearch, DeletionBufferOfEachForm) {
-  configuration.environment.set("D", d1);
-  std::string relative;
-  while (d1.size() + 1 + relative.size() < 383) {
-    const std::size_t left = 383 - d1.size() - 1 - relative.size();
-    relative += left > 200 ? std::string(150, 'p') + "/" : std::string(left, 'f');
-  }
-  ASSERT_EQ(d1.size() + 1 + relative.size(), 383u);
-  for (const int buffer : {383, 384}) {
-    SCOPED_TRACE(buffer);
-    const std::string file = configuration.scratch.write("d1/" + relative, "");
-    set_library_profile({.file_delete_buffer = buffer});
-    EXPECT_EQ(file_delete_f("$D/" + relative), buffer == 383 ? status::missing : status::ok);
-    EXPECT_EQ(std::filesystem::exists(file), buffer == 383);
-  }
+TEST_F(FileSearch, DeletionTakesANameOfAnyLength) {
+  configuration.environment.set("D", make_long_directory(d1, 500));
+  std::string path;
+  ASSERT_EQ(resolve_path("$D", path), status::ok);
+  const std::string file = path + "/f";
+  std::ofstream(file) << "x";
+  EXPECT_EQ(file_delete_f("$D/f"), status::ok);
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_F(FileSearch, ListsTheNamesThatMatchAPattern) {

@@ -1,8 +1,8 @@
 #include "services/label_tables.h"
 
-#include "services/file_search.h"
 #include "services/format_engine.h"
 #include "services/message_handlers.h"
+#include "services/run_frame.h"
 #include "services/status.h"
 #include "services/text_helpers.h"
 #include "services/text_streams.h"
@@ -10,7 +10,6 @@
 namespace services {
 namespace {
 
-constexpr std::size_t path_room = 200;
 constexpr std::size_t line_room = 200;
 
 LabelTable& texte_table() {
@@ -29,7 +28,8 @@ void LabelTable::load(std::string_view name) {
   if (loaded_) return;
   loaded_ = true;
   std::string path;
-  resolve_name_f(name, path, path_room + 1);
+  // A file that does not resolve fails to open: the labels stay blank.
+  resolve_or_stop(name, path);
   int slot = -1;
   int status = status::ok;
   c2open_f(slot, path, stream_read, status);

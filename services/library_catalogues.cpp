@@ -8,14 +8,12 @@
 namespace services {
 namespace {
 
-constexpr std::size_t name_buffer = 384;
-
 CataloguePtr parameters;
 CataloguePtr messages;
 
 bool expands(std::string_view text) {
   std::string expanded(text);
-  return expand_path(expanded, name_buffer) == status::ok;
+  return expand_path(expanded, any_length) == status::ok;
 }
 
 }  // namespace
@@ -30,9 +28,8 @@ int params_load(std::string_view name, std::string_view list) {
 }
 
 int msgs_load(std::string_view name, std::string_view directory) {
-  if (name.size() + directory.size() + 2 > name_buffer) return -1;
   std::string path;
-  if (resolve_name_f(std::string(directory) + "/" + std::string(name), path, name_buffer) != status::ok) return -1;
+  if (resolve_path(std::string(directory) + "/" + std::string(name), path) != status::ok) return -1;
   messages = load_messages(std::move(messages), path);
   return messages ? 0 : -1;
 }

@@ -132,8 +132,6 @@ struct LibraryProfile {
   // early reader keeps both characters.
   bool catalogue_newline_escape = true;
   EnvironmentTraceText environment_trace = EnvironmentTraceText::current;
-  // Size of the buffer in which file_delete_f expands its name.
-  int file_delete_buffer = 383;
   JobParameterForm job_parameters = job_parameters_current;
   ZoneLayer zone_layer = ZoneLayer::current;
   ZoneTextFill zone_text_fill = ZoneTextFill::zeros;

@@ -183,10 +183,8 @@ std::time_t acquire_current(const std::string& path, int& status) {
       if (m == seen) {
         t = now_ms();
         if (t - t0 >= stale_ms) {
-          char line[400];
-          std::snprintf(line, sizeof line, "TIME OUT [Lock %s] (%ld , %ld)\n", path.c_str(),
-                        static_cast<long>(seen), static_cast<long>(m));
-          verbose_line(line);
+          verbose_line("TIME OUT [Lock " + path + "] (" + std::to_string(static_cast<long>(seen)) + " , " +
+                       std::to_string(static_cast<long>(m)) + ")\n");
           if (::unlink(path.c_str()) == 0) {
             status = acquired_stale;
           } else if (file_exists(path)) {
@@ -195,10 +193,8 @@ std::time_t acquire_current(const std::string& path, int& status) {
           }
         }
       } else {
-        char line[400];
-        std::snprintf(line, sizeof line, "[Lock %s] %ld -> %ld\n", path.c_str(),
-                      static_cast<long>(seen), static_cast<long>(m));
-        verbose_line(line);
+        verbose_line("[Lock " + path + "] " + std::to_string(static_cast<long>(seen)) + " -> " +
+                     std::to_string(static_cast<long>(m)) + "\n");
         seen = m;
         t0 = now_ms();
       }
@@ -280,18 +276,14 @@ int lock_create(const std::string& path) {
 }
 
 std::time_t lock_verify(const std::string& path, unsigned long pid) {
-  char line[600];
   struct stat st{};
   if (::stat(path.c_str(), &st) != 0) {
-    std::snprintf(line, sizeof line, "\nstat error : nomfic = %s\n\n", path.c_str());
-    verbose_line(line);
+    verbose_line("\nstat error : nomfic = " + path + "\n\n");
     return 0;
   }
   const int fd = ::open(path.c_str(), O_RDONLY);
   if (fd < 0) {
-    std::snprintf(line, sizeof line, "\nopen error : handle = %d , nomfic = %s\n\n", fd,
-                  path.c_str());
-    verbose_line(line);
+    verbose_line("\nopen error : handle = " + std::to_string(fd) + " , nomfic = " + path + "\n\n");
     return 0;
   }
   int count = 0;
@@ -299,14 +291,11 @@ std::time_t lock_verify(const std::string& path, unsigned long pid) {
   const unsigned long found = read_pid(fd, 256, &count, &text);
   ::close(fd);
   if (count <= 0) {
-    std::snprintf(line, sizeof line, "\nread error : nblu = %d\n\n", count);
-    verbose_line(line);
+    verbose_line("\nread error : nblu = " + std::to_string(count) + "\n\n");
     return 0;
   }
   if (found != pid) {
-    std::snprintf(line, sizeof line, "\nverif error : startpid = %lu , lockpid = %s\n\n", pid,
-                  text.c_str());
-    verbose_line(line);
+    verbose_line("\nverif error : startpid = " + std::to_string(pid) + " , lockpid = " + text + "\n\n");
     return 0;
   }
   return st.st_mtime;

@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "services/library_profile.h"
+#include "services/test_scratch_dir.h"
 
 namespace {
 
@@ -313,6 +314,24 @@ TEST(LockFiles, VerboseTextsOfTheVerification) {
     EXPECT_EQ(services::lock_verify(lock, own), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.text);
   }
+}
+
+// A lock of a zone of 700 characters is named whole in the texts.
+TEST(LockFiles, VerboseTextsNameALockOfAnyLength) {
+  LockGuard guard(LockForm::current);
+  const std::string lock = services::testing_support::make_long_directory(guard.path() + ".d", 700) + "/zone.lck";
+  write_file(lock, std::to_string(foreign_pid));
+  set_mtime(lock, 777);
+  services::lock_set_verbose(1);
+  testing::internal::CaptureStdout();
+  int status = -1;
+  services::lock_acquire(lock, status);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "TIME OUT [Lock " + lock + "] (777 , 777)\n");
+  ::unlink(lock.c_str());
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(services::lock_verify(lock, services::lock_process_id()), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nstat error : nomfic = " + lock + "\n\n");
+  fs::remove_all(guard.path() + ".d");
 }
 
 TEST(LockFiles, VerboseReportsAChangedLock) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "services/file_search.h"
 #include "services/run_frame.h"
 #include "services/text_file_load.h"
 #include "services/text_helpers.h"
@@ -13,7 +12,6 @@ namespace services {
 namespace {
 
 constexpr const char* routine = "chtext (chtexg)";
-constexpr std::size_t path_room = 200;
 
 struct CachedFile {
   std::string name;  // without trailing blanks
@@ -68,7 +66,8 @@ std::string missing_line(const std::string& name, int n, bool file_not_found) {
 void cached_text(std::string& path, bool& resolved, std::string_view name, int n, std::string& text,
                  int& length) {
   if (!resolved) {
-    resolve_name_f(name, path, path_room + 1);
+    // A text file that is missing shows as such in every text asked of it.
+    resolve_or_stop(name, path);
     resolved = true;
   }
   chtext(path, n, text, length);

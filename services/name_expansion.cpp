@@ -199,4 +199,8 @@ int expchaine_f(std::string_view source, std::string& destination, std::size_t d
   return copy_and_expand(source, destination, destination_size, expchaine);
 }
 
+int expand_name(std::string_view source, std::string& destination) {
+  return copy_and_expand(source, destination, any_length, expand_path);
+}
+
 }  // namespace services

@@ -30,6 +30,15 @@ int expchaine_c(std::string& text, std::size_t size);
 int expand_path_f(std::string_view source, std::string& destination, std::size_t destination_size);
 int expchaine_f(std::string_view source, std::string& destination, std::size_t destination_size);
 
+// expand_path_f with no limit of its own on the length of the result: the
+// form every caller uses that does not store the name in a field of a
+// fixed width.
+int expand_name(std::string_view source, std::string& destination);
+
+// The size to give for a text that has no fixed width: the expansion
+// sets no limit of its own on the length of the result.
+inline constexpr std::size_t any_length = std::string::npos;
+
 // Values nest at most this deep; a variable that refers to itself, directly
 // or through others, is a syntax error.
 inline constexpr int expansion_depth_limit = 32;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <ctime>
 #include <vector>
 
@@ -27,6 +28,17 @@ bool entry_exists(const std::string& path) {
 bool is_directory(const std::string& path) {
   struct stat info{};
   return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool path_fits_system(const std::string& path) {
+  if (path.size() >= PATH_MAX) return false;
+  for (std::size_t from = 0; from <= path.size();) {
+    auto end = path.find('/', from);
+    if (end == std::string::npos) end = path.size();
+    if (end - from > NAME_MAX) return false;
+    from = end + 1;
+  }
+  return true;
 }
 
 int make_directory(const std::string& path) {

@@ -12,6 +12,9 @@ unsigned long process_id();                     // this process's id, as lock fi
 void sleep_ms(int milliseconds);                // waits that long; a signal does not cut it short
 bool entry_exists(const std::string& path);     // an entry of exactly this spelling exists (dangling links too)
 bool is_directory(const std::string& path);     // path names a directory, links followed
+// False when the system cannot take the path at all: PATH_MAX characters
+// or more, or a component longer than NAME_MAX.
+bool path_fits_system(const std::string& path);
 int make_directory(const std::string& path);    // creates one directory: 0, or the errno of the failure
 std::string current_directory();                // the working directory, empty when it cannot be read
 int processor_count();                          // processors online, at least 1

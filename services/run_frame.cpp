@@ -8,9 +8,11 @@
 #include "services/file_search.h"
 #include "services/file_units.h"
 #include "services/format_engine.h"
+#include "services/name_expansion.h"
 #include "services/platform_queries.h"
 #include "services/program_stop.h"
 #include "services/sequential_open.h"
+#include "services/status.h"
 #include "services/text_helpers.h"
 #include "services/text_numbers.h"
 
@@ -128,6 +130,31 @@ void trterr(int n, std::string_view text) {
 void stop_after_message(std::string_view text) {
   trtmsg(text);
   program_stop();
+}
+
+void stop_path_too_long(std::string_view path) {
+  const std::string message = "Path too long: " + std::string(path);
+  console_list({message});
+  std::string log;
+  int unit = 0;
+  if (resolve_path(error_log, log) != status::too_long && open_error_log(unit)) {
+    try_write_list(unit, {message});
+    try_close_unit(unit);
+  }
+  program_stop();
+}
+
+int resolve_or_stop(std::string_view name, std::string& path) {
+  const int result = resolve_path(name, path);
+  if (result == status::too_long) stop_path_too_long(path);
+  return result;
+}
+
+void delete_old_file(std::string_view name) {
+  if (file_delete_f(name) != status::too_long) return;
+  std::string path;
+  expand_name(name, path);
+  stop_path_too_long(path);
 }
 
 void trtmsg(std::string_view text) {

@@ -31,6 +31,17 @@ void trtmsg(std::string_view text);
 // trtmsg, then the program stop (the run marker stays).
 [[noreturn]] void stop_after_message(std::string_view text);
 
+// A path the system cannot take: "Path too long: " and the path on the
+// console and, where its own path allows, in the error log; then the
+// program stop.
+[[noreturn]] void stop_path_too_long(std::string_view path);
+// resolve_path for a caller that opens or tests the path next: a path too
+// long stops the run, any other status is the caller's to examine.
+int resolve_or_stop(std::string_view name, std::string& path);
+// Deletes an old file of the name, if there is one (file_delete_f); a path
+// too long stops the run.
+void delete_old_file(std::string_view name);
+
 void trtname(int flag, std::string_view name);  // puts name into the ident, then trtinit(flag)
 void trtexit(int code);                         // trtend(code)
 

@@ -11,9 +11,6 @@
 namespace services {
 namespace {
 
-// Resolved names are taken into a buffer of this size.
-constexpr std::size_t path_size = 200;
-
 // A path as the messages show it: at most 64 characters, trailing blanks removed.
 std::string shown(std::string_view path) {
   path = path.substr(0, 64);
@@ -49,7 +46,9 @@ int open_and_position(int unit, const std::string& path, int m) {
 
 void opensq(int unit, std::string_view name, int mode, int& err) {
   std::string path;
-  resolve_name_f(name, path, path_size);
+  // A name that does not resolve is opened as it expands: a missing file in
+  // mode 1, a new one in modes 2 and 3.
+  resolve_or_stop(name, path);
   err = open_status::ok;
   const int m = mode < 0 ? -mode : mode;
   if (m < 1 || m > 3) fatal1("opensq(" + shown(path) + ")", "mode=%", m);
@@ -75,12 +74,12 @@ int freeunit() {
 
 void fexist(std::string_view name, int& flag) {
   std::string path;
-  flag = resolve_name_f(name, path, path_size) == status::ok ? 1 : 0;
+  flag = resolve_or_stop(name, path) == status::ok ? 1 : 0;
 }
 
 void openunf(int unit, std::string_view name, int mode, int& err) {
   std::string path;
-  err = resolve_name_f(name, path, path_size);
+  err = resolve_or_stop(name, path);
   if (mode == 2) {
     file_delete_f(path);
     open_unit({.unit = unit, .name = path, .disposition = Disposition::new_file, .form = Form::unformatted});

@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "services/file_units.h"
 #include "services/io_test_support.h"
 #include "services/program_stop.h"
 #include "services/record_fields.h"
+#include "services/run_frame.h"
+#include "services/test_scratch_dir.h"
 
 namespace services {
 namespace {
@@ -223,6 +226,64 @@ TEST_F(SequentialOpen, OpenunfThatCannotCreateEndsTheRun) {
   EXPECT_EQ(bytes.rfind("Run-time error: open on unit 8, file \"" + path("no/such/dir/u.unf") + "\"", 0), 0u) << bytes;
   EXPECT_EQ(bytes.find('\n'), bytes.size() - 1) << bytes;
   EXPECT_FALSE(unit_is_open(8));
+}
+
+// A temporary directory of 300 characters and more: every open and test
+// takes the whole path.
+TEST_F(SequentialOpen, NamesOfAnyLengthAreOpenedWhole) {
+  const std::string tmp = testing_support::make_long_directory(dir(), 300);
+  ::setenv("TSLTMPDIR", tmp.c_str(), 1);
+  int err = -1;
+  opensq(9, "$TMP/f.txt", 2, err);
+  ASSERT_EQ(err, open_status::ok);
+  try_write_list(9, {"new"});
+  try_close_unit(9);
+  EXPECT_EQ(text_of(tmp + "/f.txt"), " new\r\n");
+  int flag = 0;
+  fexist("$TMP/f.txt", flag);
+  EXPECT_EQ(flag, 1);
+  opensq(9, "$TMP/f.txt", 1, err);
+  EXPECT_EQ(err, open_status::ok);
+  try_close_unit(9);
+
+  openunf(8, "$TMP/u.unf", 2, err);
+  write_unformatted(8, {std::int32_t{7}});
+  close_unit(8);
+  openunf(8, "$TMP/u.unf", 1, err);
+  EXPECT_EQ(err, 0);
+  std::int32_t value = 0;
+  read_unformatted(8, {value});
+  EXPECT_EQ(value, 7);
+  close_unit(8);
+}
+
+// A name longer than the system takes is neither missing nor a failed
+// open: the run stops saying that the path is too long, and names it.
+TEST_F(SequentialOpen, APathTooLongForTheSystemStopsTheRun) {
+  std::string deep;
+  while (deep.size() < 5000) deep += "/" + std::string(40, 'p');
+  const std::string name = "$TMP" + deep + "/f.txt";
+  const std::string expanded = dir() + deep + "/f.txt";
+  const std::function<void()> calls[] = {
+      [&] { int err = 0; opensq(9, name, 1, err); },
+      [&] { int err = 0; opensq(9, name, 2, err); },
+      [&] { int flag = 0; fexist(name, flag); },
+      [&] { int err = 0; openunf(8, name, 2, err); },
+      [&] { delete_old_file(name); },
+      [&] { std::string path; resolve_or_stop(name, path); },
+  };
+  for (const auto& call : calls) {
+    ConsoleCapture console;
+    try {
+      call();
+      ADD_FAILURE() << "no stop";
+    } catch (const RunStop& stop) {
+      EXPECT_EQ(stop.status, stop_status);
+    }
+    const std::string bytes = console.bytes();
+    EXPECT_NE(bytes.find("Path too long: " + expanded + "\nStop - Program terminated."), std::string::npos)
+        << bytes.substr(0, 200);
+  }
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ std::optional<std::string> temp_directory() {
   if (auto fixed = fixed_temp_directory()) return fixed;
   if (known_directory) return existing(*known_directory);
   std::string directory = "$TSLTMP/" + zone_number();
-  if (expand_path(directory, 384) != status::ok) return std::nullopt;
+  if (expand_path(directory, any_length) != status::ok) return std::nullopt;
   known_directory = std::string(trimmed(directory));
   return existing(*known_directory);
 }

@@ -37,6 +37,16 @@ class ScratchDir {
   std::string path_;
 };
 
+// Makes a directory under base, with its parents, whose path has at least
+// `length` characters: a chain of components of 40 characters, since no
+// single component may be longer than the system's name limit.
+inline std::string make_long_directory(const std::string& base, std::size_t length) {
+  std::string path = base;
+  for (int k = 0; path.size() < length; ++k) path += "/" + std::string(38, 'd') + std::to_string(k % 10) + "_";
+  std::filesystem::create_directories(path);
+  return path;
+}
+
 // Changes the working directory for one test and goes back afterwards.
 class WorkingDirectory {
  public:

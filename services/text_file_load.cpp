@@ -2,16 +2,14 @@
 
 #include <algorithm>
 
-#include "services/file_search.h"
 #include "services/platform.h"
+#include "services/run_frame.h"
 #include "services/status.h"
 #include "services/text_helpers.h"
 #include "services/text_streams.h"
 
 namespace services {
 namespace {
-
-constexpr std::size_t path_room = 200;
 
 // The next line as its first 128 characters; the rest of a longer line is
 // passed over, as a formatted read of one record does.
@@ -32,8 +30,7 @@ void loadfile(std::string_view path, std::vector<std::string>& table, int line_l
   count = 0;
   status = loadfile_not_found;
   std::string resolved;
-  // The path holds all 200 characters of its buffer.
-  if (resolve_name_f(path, resolved, path_room + 1) == status::missing) return;
+  if (resolve_or_stop(path, resolved) == status::missing) return;
   int slot = -1;
   int open_status = status::ok;
   c2open(slot, resolved, stream_read, open_status);

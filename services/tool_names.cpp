@@ -6,22 +6,22 @@
 #include <cstdlib>
 
 #include "services/environment.h"
-#include "services/file_search.h"
 #include "services/library_profile.h"
 #include "services/name_expansion.h"
+#include "services/run_frame.h"
 #include "services/text_helpers.h"
 
 namespace services {
 namespace {
 
 constexpr int sub_unit = 10000;
-constexpr std::size_t tool_path_size = 1024;
 
 // Tool names are expanded by the library's name resolver like any other
-// name; its status is not used.
+// name: a missing file is the caller's to find when it opens the path; a
+// path too long for the system stops the run.
 std::string resolve_tool_name(std::string_view name) {
   std::string path;
-  resolve_name_f(name, path, tool_path_size);
+  resolve_or_stop(name, path);
   return path;
 }
 
@@ -69,7 +69,7 @@ std::string crenom_name(int n, std::string_view suffix) {
 std::string crenom_path(int n, std::string_view suffix) {
   const std::string directory = n != 0 ? zone_directory() : "$TMP/";
   std::string path = directory + crenom_name(n, suffix);
-  expand_path_c(path, 1024);
+  expand_path_c(path, any_length);
   return path;
 }
 

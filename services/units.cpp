@@ -13,8 +13,6 @@ namespace {
 
 using services::ext;
 
-constexpr std::size_t expansion_room = 200;
-
 struct UnitsCache {
   int kind = 0;  // never 0 once read
   float scale = 1.0f;
@@ -31,7 +29,7 @@ void units_get(int& kind, float& scale) {
   UnitsCache& cache = units_cache();
   if (cache.kind == 0) {
     std::string value;
-    expand_path_f("$TSLUNITS", value, expansion_room + 1);
+    expand_name("$TSLUNITS", value);
     cache.kind = value == "inch" ? unit_inch : unit_millimetre;
     float stored = 0.0f;
     const int found = zone_read_scale(stored);

@@ -18,13 +18,11 @@
 namespace services {
 namespace {
 
-constexpr std::size_t path_buffer = 384;
-
 [[noreturn]] void reading_failed(const std::string& path) { lib_fatal("Error reading '" + path + "' file\n"); }
 
 std::optional<std::string> expanded(const char* name) {
   std::string path = name;
-  if (expand_path(path, path_buffer) != status::ok) return std::nullopt;
+  if (expand_path(path, any_length) != status::ok) return std::nullopt;
   return std::string(trimmed(path));
 }
 
@@ -82,7 +80,7 @@ bool write_all(int descriptor, const std::string& text) {
 
 std::string counter_path() {
   std::string path = "$TSLCONF/workzone.num";
-  const int result = expand_path(path, path_buffer);
+  const int result = expand_path(path, any_length);
   if (result == status::ok) return std::string(trimmed(path));
   lib_trace(path + " expansion error : " + std::to_string(result));
   const auto fallback = expanded("$TSLHOME/client/tslconf/workzone.num");
@@ -150,9 +148,7 @@ std::string new_zone_number(const std::string& zone_file) {
 std::string zone_number() {
   const auto zone_file = expanded("$TSLZONE/workzone.num");
   if (!zone_file) lib_fatal("TSLZONE is not defined\n");
-  // Found by name directly rather than through a second expansion, which
-  // would also limit the path to 127 characters and hand a zone with a
-  // longer path a new number on every run.
+  // Found by name directly rather than through a second expansion.
   if (const auto found = find_spelling(*zone_file)) {
     const auto content = read_file(*found);
     if (!content) reading_failed(*zone_file);

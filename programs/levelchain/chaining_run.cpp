@@ -11,7 +11,6 @@
 #include "programs/chain_files/step_file.h"
 #include "programs/levelchain/chain_ordering.h"
 #include "services/console.h"
-#include "services/file_search.h"
 #include "services/file_units.h"
 #include "services/message_texts.h"
 #include "services/program_stop.h"
@@ -27,13 +26,12 @@ namespace {
 using services::ext;
 using services::stored;
 
-constexpr std::size_t path_size = 200;
 constexpr float contact_margin = 0.02f;
 
 // Every stop leaves no finished path of an earlier job behind for the
 // application to take as this job's.
 [[noreturn]] void stop_with(std::string_view message) {
-  services::file_delete_f(working_name);
+  services::delete_old_file(working_name);
   services::stop_after_message(message);
 }
 
@@ -78,8 +76,7 @@ std::vector<ChainEntry> read_table() {
 
 int open_points() {
   std::string path;
-  services::resolve_name_f(chain_files::contour_points_name, path, path_size);
-  path.resize(static_cast<std::size_t>(services::lentrm(path)));
+  services::resolve_or_stop(chain_files::contour_points_name, path);
   if (!services::inquire_exists(path)) stop_missing("tslcon.res");
   const int unit = services::freeunit();
   services::open_unit(chain_files::contour_points_request(unit, path, services::Disposition::old_file));
@@ -127,7 +124,7 @@ void append_cycle() {
 
 // The remainder of the last cycle becomes the next cycle's working file.
 void start_cycle() {
-  services::file_delete_f(cycle_name);
+  services::delete_old_file(cycle_name);
   const int out = services::freeunit();
   int err = 0;
   services::openunf(out, cycle_name, 2, err);
@@ -160,8 +157,8 @@ void chain_levels() {
   if (p.value(1) == 0.0f || p.value(2) == 0.0f) stop_with("levelchain rdata(1)=0");
   std::vector<ChainEntry> entries = read_table();
   const int points = open_points();
-  services::file_delete_f(remainder_name);
-  services::file_delete_f(working_name);
+  services::delete_old_file(remainder_name);
+  services::delete_old_file(working_name);
 
   RunState state;
   state.settings = pass_settings(p, read_step());

@@ -17,7 +17,6 @@
 #include "programs/levelcorners/redundant_point.h"
 #include "programs/levelcorners/reference_levels.h"
 #include "services/console.h"
-#include "services/file_search.h"
 #include "services/file_units.h"
 #include "services/message_texts.h"
 #include "services/program_stop.h"
@@ -182,9 +181,9 @@ void treat_corners() {
     in.angle_degrees = read_angle_file();
     units.zone = create(zone_file_name);
     units.t4 = create(sharp_file_name);
-    services::file_delete_f(corner_file_name);
+    services::delete_old_file(corner_file_name);
   } else {
-    services::file_delete_f(treated_file_name);
+    services::delete_old_file(treated_file_name);
   }
 
   const geometry::JobParameters p = geometry::read_job_parameters();

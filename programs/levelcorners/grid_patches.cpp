@@ -4,7 +4,6 @@
 #include <string>
 
 #include "programs/levelcorners/model_section_store.h"
-#include "services/file_search.h"
 #include "services/file_units.h"
 #include "services/run_frame.h"
 #include "services/sequential_open.h"
@@ -29,7 +28,7 @@ bool outside(const PatchHeader& h, float xmin, float ymin, float xmax, float yma
 
 int open_headers() {
   std::string path;
-  services::resolve_name_f("$TMP/tsl1.tmp", path, 120);
+  services::resolve_or_stop("$TMP/tsl1.tmp", path);
   const int unit = services::freeunit();
   services::open_unit({.unit = unit,
                        .name = path,

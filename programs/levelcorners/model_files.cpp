@@ -3,22 +3,20 @@
 #include <algorithm>
 #include <string>
 
-#include "services/file_search.h"
 #include "services/file_units.h"
+#include "services/run_frame.h"
 #include "services/sequential_open.h"
 
 namespace levelcorners {
 namespace {
 
-constexpr std::size_t name_size = 120;
-
 // A file of the temporary directory opened on a free unit, after any
 // earlier file of the name is gone: an open keeps what lies past the
 // records written.
 int create(std::string_view name, services::Form form, int record_length) {
-  services::file_delete_f(name);
+  services::delete_old_file(name);
   std::string path;
-  services::resolve_name_f(name, path, name_size);
+  services::resolve_or_stop(name, path);
   const int unit = services::freeunit();
   services::open_unit({.unit = unit,
                        .name = path,

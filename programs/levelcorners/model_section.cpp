@@ -9,7 +9,6 @@
 #include "programs/levelcorners/model_section_store.h"
 #include "records/typed_file.h"
 #include "services/console.h"
-#include "services/file_search.h"
 #include "services/file_units.h"
 #include "services/real_loop.h"
 #include "services/real_to_int.h"
@@ -23,7 +22,6 @@ namespace {
 
 using detail::ext;
 
-constexpr std::size_t name_size = 120;
 constexpr int last_listed_unit = 201;
 
 ModelSection& state() {
@@ -112,7 +110,7 @@ void build_angles(ModelSection& model) {
 // to cut the corners to.
 float extra_offset() {
   std::string path;
-  services::resolve_name_f(extra_offset_file, path, name_size);
+  services::resolve_or_stop(extra_offset_file, path);
   const int unit = services::freeunit();
   if (services::try_open_unit({.unit = unit, .name = path, .disposition = services::Disposition::old_file}) !=
       services::IoStatus::ok)
@@ -149,7 +147,7 @@ namespace detail {
 
 int open_scratch(std::string_view name, int record_length) {
   std::string path;
-  services::resolve_name_f(name, path, name_size);
+  services::resolve_or_stop(name, path);
   const int unit = services::freeunit();
   services::open_unit({.unit = unit,
                        .name = path,

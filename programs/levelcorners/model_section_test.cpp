@@ -9,6 +9,7 @@
 
 #include "geometry/axis_test_support.h"
 #include "programs/levelcorners/model_section_test_support.h"
+#include "services/test_scratch_dir.h"
 #include "tests/support/record_bytes.h"
 
 namespace levelcorners {
@@ -332,6 +333,26 @@ TEST_F(ModelPreparation, FlatContoursBeyondTheStreamStayInTheirFile) {
   EXPECT_EQ(flat_count(g[2] + 1), 2);
   expect_point(flat_entry(g[2] + 3), {7, 8, 9});
   EXPECT_EQ(flat_count(5), 1);  // still in memory
+}
+
+// A temporary directory of 300 characters and more: the model files are
+// written, found and read there whole, and so are the files of the flat
+// contours that do not stay in memory.
+TEST_F(ModelPreparation, ATemporaryDirectoryOfAnyLengthHoldsTheModelFiles) {
+  const std::string long_tmp = services::testing_support::make_long_directory(tmp("long"), 300);
+  ::setenv("TSLTMPDIR", long_tmp.c_str(), 1);
+  set_section_limits({.flat_headers_in_memory = 1, .flat_stream = 8});
+  para(0.1f);
+  const auto g = flats({{0, 5, 0, 5, 0, 1, {{{0, 0, 0}, {5, 5, 1}}, {{1, 1, 1}}}},
+                        {1, 2, 1, 2, 0, 1, {{{1, 2, 3}}}},
+                        {1, 2, 1, 2, 0, 1, {{{4, 5, 6}, {7, 8, 9}}}}});
+  for (const char* name : {"/para.tmp", "/ftp1.tmp", "/ftp2.tmp"})
+    EXPECT_TRUE(std::filesystem::exists(long_tmp + name)) << name;
+  prepare();
+  EXPECT_EQ(model().tool.offset, 0.1f);
+  ASSERT_EQ(model().nflat, 3);
+  EXPECT_EQ(read_flat_header(3).start, g[2]);
+  expect_point(flat_entry(g[2] + 3), {7, 8, 9});
 }
 
 TEST_F(ModelPreparation, ModelFilesAreWrittenInTheLayoutsTheyAreReadIn) {

@@ -15,7 +15,6 @@
 #include "programs/levelorder/chain_joining.h"
 #include "programs/levelorder/contour_entries.h"
 #include "services/console.h"
-#include "services/file_search.h"
 #include "services/file_units.h"
 #include "services/message_texts.h"
 #include "services/program_stop.h"
@@ -31,7 +30,6 @@ namespace {
 using chain_files::StoredPoint;
 using services::ext;
 
-constexpr std::size_t path_size = 200;
 constexpr float no_start = -99999.0f;
 
 struct Settings {
@@ -53,8 +51,7 @@ std::vector<chain_files::ContourEntry> read_reduced_table() {
 
 int open_reduced_points() {
   std::string path;
-  services::resolve_name_f(levelpath::reduced_points_name, path, path_size);
-  path.resize(static_cast<std::size_t>(services::lentrm(path)));
+  services::resolve_or_stop(levelpath::reduced_points_name, path);
   const int unit = services::freeunit();
   services::open_unit(chain_files::contour_points_request(unit, path, services::Disposition::old_file));
   return unit;
@@ -215,8 +212,8 @@ void order_levels() {
   geometry::JobParameters p = geometry::read_job_parameters();
   // Should the run stop before it writes them, the corner stage must not
   // find an earlier job's pieces and window.
-  services::file_delete_f(chain_files::path_record_name);
-  services::file_delete_f(chain_files::window_file_name);
+  services::delete_old_file(chain_files::path_record_name);
+  services::delete_old_file(chain_files::window_file_name);
   services::console_list({"   "});
   services::console_list({services::console_text(166, true)});
   services::console_list({"   "});

@@ -5,7 +5,6 @@
 
 #include "geometry/polyline_reduction.h"
 #include "services/console.h"
-#include "services/file_search.h"
 #include "services/file_units.h"
 #include "services/program_stop.h"
 #include "services/progress_bar.h"
@@ -20,12 +19,9 @@ using chain_files::ContourEntry;
 using chain_files::StoredPoint;
 using services::IoStatus;
 
-constexpr std::size_t path_size = 200;
-
 std::string resolved(std::string_view name) {
   std::string path;
-  services::resolve_name_f(name, path, path_size);
-  path.resize(static_cast<std::size_t>(services::lentrm(path)));
+  services::resolve_or_stop(name, path);
   return path;
 }
 

@@ -18,7 +18,6 @@
 #include "programs/levelpath/next_chain.h"
 #include "programs/levelpath/point_queries.h"
 #include "services/console.h"
-#include "services/file_search.h"
 #include "services/message_texts.h"
 #include "services/program_stop.h"
 #include "services/real_arithmetic.h"
@@ -65,7 +64,7 @@ struct Tool {
 // A failed pass leaves no half-made tool path where the application takes
 // the finished one from.
 [[noreturn]] void stop_without_path(std::string_view message) {
-  services::file_delete_f(working_file_name);
+  services::delete_old_file(working_file_name);
   services::trtmsg(message);
   services::program_stop();
 }

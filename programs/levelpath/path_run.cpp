@@ -20,7 +20,6 @@
 #include "programs/levelpath/contour_reduction.h"
 #include "programs/levelpath/pass_engine.h"
 #include "programs/levelpath/path_settings.h"
-#include "services/file_search.h"
 #include "services/file_units.h"
 #include "services/program_stop.h"
 #include "services/progress_bar.h"
@@ -36,7 +35,6 @@ using services::ext;
 using services::IoStatus;
 using services::stored;
 
-constexpr std::size_t path_size = 200;
 constexpr float no_start = -1000000.0f;
 constexpr float start_height = 100.0f;
 constexpr int start_text = 166;
@@ -46,7 +44,7 @@ constexpr int cycle_text = 38;
 // A stop leaves no path of an earlier job, nor a half-made one, where the
 // application takes the finished path from.
 [[noreturn]] void stop_with(std::string_view message) {
-  services::file_delete_f(working_file_name);
+  services::delete_old_file(working_file_name);
   services::stop_after_message(message);
 }
 
@@ -68,8 +66,7 @@ std::optional<float> read_step() {
 
 int open_reduced_points() {
   std::string path;
-  services::resolve_name_f(reduced_points_name, path, path_size);
-  path.resize(static_cast<std::size_t>(services::lentrm(path)));
+  services::resolve_or_stop(reduced_points_name, path);
   const int unit = services::freeunit();
   services::open_unit(chain_files::contour_points_request(unit, path, services::Disposition::unknown));
   return unit;
@@ -180,7 +177,7 @@ Levels read_levels(int unit) {
 }
 
 void make_level_path() {
-  services::file_delete_f(working_file_name);
+  services::delete_old_file(working_file_name);
   const geometry::JobParameters p = geometry::read_job_parameters();
   console_block(start_text);
   redcont(levelpath_reduction);

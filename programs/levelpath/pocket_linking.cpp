@@ -10,9 +10,9 @@
 #include "geometry/space_geometry.h"
 #include "programs/levelpath/nearest_choice.h"
 #include "programs/levelpath/pocket_files.h"
-#include "services/file_search.h"
 #include "services/file_units.h"
 #include "services/real_arithmetic.h"
+#include "services/run_frame.h"
 #include "services/sequential_open.h"
 
 namespace levelpath {
@@ -144,7 +144,7 @@ void optim0(float step, float z, int mode, int axis, float lmax) {
   Groups g = read_groups();
   if (g.groups.empty()) {
     // No path: a path of an earlier run must not pass for this one's.
-    services::file_delete_f(pocket_path_name);
+    services::delete_old_file(pocket_path_name);
     return;
   }
   const int unit = services::freeunit();

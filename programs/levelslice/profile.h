@@ -23,7 +23,6 @@ inline const services::LibraryProfile profile = [] {
   p.locks = services::LockForm::early_pid;
   p.catalogue_newline_escape = false;
   p.environment_trace = services::EnvironmentTraceText::early;
-  p.file_delete_buffer = 384;
   p.job_parameters = services::job_parameters_levelslice;
   p.zone_text_fill = services::ZoneTextFill::blanks;
   p.safe_z_tool_remainder = true;

@@ -16,7 +16,6 @@
 #include "programs/levelslice/slice_settings.h"
 #include "programs/levelslice/stage_files.h"
 #include "services/console.h"
-#include "services/file_search.h"
 #include "services/file_units.h"
 #include "services/message_texts.h"
 #include "services/program_stop.h"
@@ -58,7 +57,7 @@ int openusi(int direction, int& unit) {
 void delete_level_outputs() {
   for (const std::string_view old :
        {chain_files::level_file_name, chain_files::crossing_x_name, chain_files::crossing_y_name})
-    services::file_delete_f(old);
+    services::delete_old_file(old);
 }
 
 SliceSettings settings_of(const geometry::JobParameters& parameters) {

@@ -6,15 +6,13 @@
 #include "programs/chain_files/contour_table.h"
 #include "programs/chain_files/start_point.h"
 #include "programs/leveltrace/level_contour_file.h"
-#include "services/file_search.h"
 #include "services/file_units.h"
+#include "services/run_frame.h"
 #include "services/sequential_open.h"
 #include "services/text_helpers.h"
 
 namespace leveltrace {
 namespace {
-
-constexpr std::size_t path_size = 200;
 
 int open_formatted(std::string_view name, int mode) {
   const int unit = services::freeunit();
@@ -41,10 +39,9 @@ int read_level_count() {
 }
 
 int open_point_file() {
-  services::file_delete_f(chain_files::contour_points_name);
+  services::delete_old_file(chain_files::contour_points_name);
   std::string path;
-  services::resolve_name_f(chain_files::contour_points_name, path, path_size);
-  path.resize(static_cast<std::size_t>(services::lentrm(path)));
+  services::resolve_or_stop(chain_files::contour_points_name, path);
   const int unit = services::freeunit();
   services::open_unit(chain_files::contour_points_request(unit, path, services::Disposition::new_file));
   return unit;

@@ -17,7 +17,6 @@
 #include "programs/leveltrace/trace_spacing.h"
 #include "programs/leveltrace/unused_points.h"
 #include "services/console.h"
-#include "services/file_search.h"
 #include "services/file_units.h"
 #include "services/program_stop.h"
 #include "services/progress_bar.h"
@@ -146,7 +145,7 @@ void trace_levels() {
     // a previous job's contours for this one's.
     for (const std::string_view name :
          {chain_files::contour_table_name, chain_files::contour_points_name, chain_files::start_point_name})
-      services::file_delete_f(name);
+      services::delete_old_file(name);
     throw;
   }
 }

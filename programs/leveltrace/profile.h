@@ -1,8 +1,7 @@
 // The library forms this program links: tool file names without
 // sub-number, the early wildcard matcher, the allocator whose refusal
 // names no size, and the early configuration loader (a backslash before
-// an n kept as two characters, the older loading trace, the 384-character
-// buffer of the file deletion).
+// an n kept as two characters, the older loading trace).
 #pragma once
 
 #include "services/library_profile.h"
@@ -16,7 +15,6 @@ inline const services::LibraryProfile profile = [] {
   p.tool_file_names = services::ToolFileNames::without_sub_number;
   p.catalogue_newline_escape = false;
   p.environment_trace = services::EnvironmentTraceText::early;
-  p.file_delete_buffer = 384;
   return p;
 }();
 

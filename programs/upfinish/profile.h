@@ -25,7 +25,6 @@ inline const services::LibraryProfile profile = [] {
   p.locks = services::LockForm::early_empty;
   p.catalogue_newline_escape = false;
   p.environment_trace = services::EnvironmentTraceText::early;
-  p.file_delete_buffer = 384;
   p.job_parameters = services::job_parameters_levelchain;
   p.zone_layer = services::ZoneLayer::early;
   p.zone_text_fill = services::ZoneTextFill::blanks;

@@ -47,7 +47,8 @@ void write_file(const std::string& path, std::string_view bytes) { std::ofstream
 }  // namespace
 
 ZonePaths::ZonePaths(const std::string& r)
-    : root(r), home(r + "/home"), cfg(home + "/cfg"), zone(r + "/zone"), tmp(r + "/tmp") {}
+    : root(r), home(r + "/home"), cfg(home + "/cfg"), zone(r + "/zone"), tmp(r + "/tmp"),
+      upfinish_tmp(r + "/tmp-upfinish") {}
 
 void write_installation(const ZonePaths& paths) {
   const std::string texts = paths.home + "/texts";
@@ -61,7 +62,9 @@ void write_installation(const ZonePaths& paths) {
   write_text_file(texts + "/texte." + language, label_text);
 }
 
-void write_job_parameters(const ZonePaths& paths, const JobSettings& job) {
+namespace {
+
+geometry::JobParameters job_parameters(const JobSettings& job) {
   geometry::JobParameters p(geometry::max_job_parameters);
   p.value(1) = job.parameter_1;
   p.value(2) = static_cast<float>(job.tool);
@@ -73,7 +76,30 @@ void write_job_parameters(const ZonePaths& paths, const JobSettings& job) {
   p.value(20) = job.clearance;
   p.value(28) = static_cast<float>(job.operation);
   p.value(45) = job.angle;
+  return p;
+}
+
+}  // namespace
+
+void write_job_parameters(const ZonePaths& paths, const JobSettings& job) {
+  geometry::JobParameters p = job_parameters(job);
   geometry::writeparfile(paths.tmp + "/outil.par", p);
+}
+
+void write_upfinish_job(const ZonePaths& paths, const JobSettings& job, const test_support::CentreHeight& part,
+                        double size) {
+  const int sections = static_cast<int>(size / job.spacing) + 1;
+  const test_support::SectionGrid grid{0.0, job.spacing, sections, 0.0, job.spacing, sections};
+  test_support::write_section_profile_file(paths.zone + "/outil" + std::to_string(job.tool) + ".usi",
+                                           test_support::sample_sections(part, grid, 0));
+  geometry::JobParameters p = job_parameters(job);
+  p.value(13) = 0.0f;                       // the sections run from x 0
+  p.value(14) = static_cast<float>(size);  // to x size
+  p.value(21) = 1.0f;                       // approach side
+  p.value(43) = 5.0f;                       // widest bridged valley
+  p.value(48) = 1.0f;                       // deepest bridged valley
+  std::filesystem::create_directories(paths.upfinish_tmp);
+  geometry::writeparfile(paths.upfinish_tmp + "/outil.par", p);
 }
 
 void write_safe_z_file(const ZonePaths& paths, int tool, float safe_z) {
@@ -103,6 +129,7 @@ bool write_example_zone(const ZonePaths& paths, const JobSettings& job) {
   write_safe_z_file(paths, job.tool, job.safe_z);
   const auto part = test_support::hemisphere_on_plane(centre_x, centre_y, sphere_radius, plate_z, {job.radius, 0.0});
   write_profiles(paths, part, 100.0, job.spacing, job.spacing);
+  write_upfinish_job(paths, job, part, 100.0);
   write_model_section(hemisphere_centre_contours(centre_x, centre_y, sphere_radius, plate_z, job.radius));
   std::vector<FacetGroup> facets = hemisphere_facets(centre_x, centre_y, sphere_radius, plate_z);
   facets.push_back({flat_facet(0.0f, 100.0f, 0.0f, 100.0f, static_cast<float>(plate_z))});

@@ -14,10 +14,11 @@ namespace example_job {
 
 // Directories under one root: home (TSLHOME, with config/environ.cfg, the
 // texts and cfg, the directory of the path list CFG), zone (TSLZONE) and
-// tmp (TSLTMPDIR).
+// tmp (TSLTMPDIR); tmp-upfinish is the temporary directory of the upward
+// finishing job on the same zone.
 struct ZonePaths {
   explicit ZonePaths(const std::string& root);
-  std::string root, home, cfg, zone, tmp;
+  std::string root, home, cfg, zone, tmp, upfinish_tmp;
 };
 
 // The job parameters the chain's first stages read.
@@ -49,6 +50,14 @@ void write_safe_z_file(const ZonePaths& paths, int tool, float safe_z);
 // `size` from (0, 0): sections `spacing` apart, samples `step` apart.
 void write_profiles(const ZonePaths& paths, const test_support::CentreHeight& part, double size,
                     double spacing, double step);
+
+// The upward finishing job of the same part: the tool's section profile
+// file "outil<n>.usi" in the zone (the X sections of the part) and, in
+// tmp-upfinish, the job parameters with those upfinish reads besides:
+// the range of the sections for its progress, the approach side and the
+// widest and deepest valley it bridges.
+void write_upfinish_job(const ZonePaths& paths, const JobSettings& job, const test_support::CentreHeight& part,
+                        double size);
 
 // Everything for the hemisphere example: a hemisphere of radius 30 at the
 // middle of a 100 x 100 plate (z 0), a ball tool of the settings' radius,
