@@ -156,15 +156,22 @@ PassSettings pass_settings(const geometry::JobParameters& p, std::optional<float
 }
 
 void chain_levels() {
-  const geometry::JobParameters p = geometry::read_job_parameters();
-  if (p.value(1) == 0.0f || p.value(2) == 0.0f) stop_with("levelchain rdata(1)=0");
+  std::string fault;
+  const geometry::JobParameters p = geometry::read_job_parameters(fault);
+  // The job's own stop follows the cause, when the file is what failed.
+  if (!fault.empty()) services::trtmsg(fault);
+  if (!fault.empty() || p.value(1) == 0.0f || p.value(2) == 0.0f) stop_with("levelchain rdata(1)=0");
+  if (const std::string radius = geometry::tool_radius_fault(p); !radius.empty()) stop_with(radius);
   std::vector<ChainEntry> entries = read_table();
   const int points = open_points();
   services::file_delete_f(remainder_name);
   services::file_delete_f(working_name);
 
   RunState state;
-  state.settings = pass_settings(p, read_step());
+  const std::optional<float> step = read_step();
+  if (step ? !(*step > 0.0f) : !(p.value(7) > 0.0f))
+    stop_with(step ? chain_files::step_spacing_fault : chain_files::parameter_spacing_fault);
+  state.settings = pass_settings(p, step);
   state.probe = facet_probe();
   services::console_list({"   "});
   services::console_list({services::console_text(42)});

@@ -8,6 +8,7 @@
 #include "geometry/parameter_file.h"
 #include "programs/chain_files/level_file.h"
 #include "programs/chain_files/path_record.h"
+#include "programs/chain_files/step_file.h"
 #include "programs/chain_files/window_file.h"
 #include "programs/levelcorners/block_regrouping.h"
 #include "programs/levelcorners/chamfer.h"
@@ -187,9 +188,15 @@ void treat_corners() {
     services::file_delete_f(treated_file_name);
   }
 
-  const geometry::JobParameters p = geometry::read_job_parameters();
+  std::string fault;
+  const geometry::JobParameters p = geometry::read_job_parameters(fault);
+  if (fault.empty()) fault = geometry::tool_radius_fault(p);
+  if (!fault.empty()) services::stop_after_message(fault);
   in.step = read_step();
   const CornerSettings st = derive_settings(p, in);
+  // The chamfers and the corner cuts are measured in sections.
+  if (!(st.d > 0.0f))
+    services::stop_after_message(in.step ? chain_files::step_spacing_fault : chain_files::parameter_spacing_fault);
   const chain_files::ContourWindow window = read_window();
   CornerRun run(st, window);
   if (level_mode(st)) run.prepare_model();

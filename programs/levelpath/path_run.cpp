@@ -181,13 +181,18 @@ Levels read_levels(int unit) {
 
 void make_level_path() {
   services::file_delete_f(working_file_name);
-  const geometry::JobParameters p = geometry::read_job_parameters();
+  std::string fault;
+  const geometry::JobParameters p = geometry::read_job_parameters(fault);
+  if (fault.empty()) fault = geometry::tool_radius_fault(p);
+  if (!fault.empty()) stop_with(fault);
   console_block(start_text);
   redcont(levelpath_reduction);
   int err = 0;
   const int table_unit = open_text(reduced_table_name, err);
   const int points_unit = open_reduced_points();
   const std::optional<float> step = read_step();
+  if (step ? !(*step > 0.0f) : !(p.value(7) > 0.0f))
+    stop_with(step ? chain_files::step_spacing_fault : chain_files::parameter_spacing_fault);
   console_block(settings_text);
 
   const int level_unit = open_text(chain_files::level_file_name, err);

@@ -165,7 +165,11 @@ void finish_upward() {
   blank_line();
   services::console_list({services::console_text(192, false)});
   blank_line();
-  FinishSettings settings = finish_settings(geometry::read_job_parameters());
+  std::string fault;
+  const geometry::JobParameters p = geometry::read_job_parameters(fault);
+  if (fault.empty()) fault = geometry::tool_radius_fault(p);
+  if (!fault.empty()) services::stop_after_message(fault);
+  FinishSettings settings = finish_settings(p);
 
   const int result_unit = services::freeunit();
   int count = 0;
