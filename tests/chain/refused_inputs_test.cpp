@@ -126,9 +126,12 @@ void tool_radius_zero(ChainInputs& z) {
 }
 void step_zero(ChainInputs& z) { ASSERT_TRUE(chain_files::write_step_file(z.tmp("opt01"), 0.0f)); }
 
+void no_part_model(ChainInputs& z) { std::filesystem::remove(z.zone("basepart.bas")); }
+
 const std::string job_file_missing = "job parameter file outil.par is missing";
 const std::string radius_zero = "tool radius <= 0 : job parameter 3";
 const std::string step_not_positive = "section spacing <= 0 in opt01";
+const std::string inibase_failed = "PROBLEME AVEC inibase";
 
 const Case cases[] = {
     // The job parameter file.
@@ -175,6 +178,19 @@ const Case cases[] = {
        z.write_job([](example_job::JobSettings& job) { job.spacing = 0.0f; });
      },
      1, "section spacing <= 0 : job parameter 7"},
+    // The facet base and the part model that says which groups are in use.
+    {"levelpath", "no part model", no_part_model, 1, inibase_failed},
+    {"levelchain", "no part model", no_part_model, 1, inibase_failed},
+    {"upfinish", "no part model", no_part_model, 1, inibase_failed},
+    {"levelpath", "no entity in use",
+     [](ChainInputs& z) {
+       z.change_part_model([] {
+         int err = 0;
+         geometry::base_set_status(geometry::part_first_entity, geometry::entity_disabled, err);
+         ASSERT_EQ(err, 0);
+       });
+     },
+     1, inibase_failed},
 };
 
 class RefusedInput : public ChainInputs, public testing::WithParamInterface<Case> {};
@@ -206,5 +222,30 @@ std::string case_name(const testing::TestParamInfo<Case>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ChainPrograms, RefusedInput, testing::ValuesIn(cases), case_name);
+
+// The records that a part model holds are read when its header counts more:
+// the path is the one of the whole model.
+TEST_F(ChainInputs, PartModelCountingBeyondItsRecordsIsReadAsFarAsItGoes) {
+  ASSERT_NO_FATAL_FAILURE(prepare("levelpath"));
+  const std::filesystem::path kept = paths_.root + "/kept";
+  std::filesystem::copy(paths_.tmp, kept);
+  ASSERT_EQ(run("levelpath").status, 0);
+  const std::string whole = file_bytes(tmp("tslcon.sup"));
+
+  change_part_model([] {
+    geometry::PartRecord header{};
+    int err = 0;
+    geometry::readpartrec(1, header, err);
+    ASSERT_EQ(err, 0);
+    header[geometry::part_header::record_count - 1] = 40.0f;
+    geometry::writepartrec(1, header, err);
+    ASSERT_EQ(err, 0);
+  });
+  std::filesystem::remove_all(paths_.tmp);
+  std::filesystem::copy(kept, paths_.tmp);
+  const ProgramRun r = run("levelpath");
+  EXPECT_EQ(r.status, 0) << r.console;
+  EXPECT_TRUE(file_bytes(tmp("tslcon.sup")) == whole);
+}
 
 }  // namespace
