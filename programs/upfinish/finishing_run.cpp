@@ -57,13 +57,13 @@ class FinishingPasses {
     moves_.first_point = true;
     float h = 0.0f;
     std::int32_t direction = 0;
-    if (services::try_read_unformatted(profile_unit_, {h, direction}) != services::IoStatus::ok) return;
+    if (!read_record({h, direction})) return;
     moves_.settings.direction = direction == 1 ? 1 : 0;
     if (!moves_.second_pass) moves_.last.y = no_point;
     Section section;
     for (;;) {
       float x = 0.0f;
-      if (services::try_read_unformatted(profile_unit_, {x}) != services::IoStatus::ok) return;
+      if (!read_record({x})) return;
       // A section without a coordinate has no point records.
       if (x > invalid_height) continue;
       show_progress(x);
@@ -93,6 +93,14 @@ class FinishingPasses {
   }
 
  private:
+  // A record of the section file: false at its end; one that does not read
+  // is a run-time input error.
+  bool read_record(services::InList fields) {
+    const services::IoStatus read = services::try_read_unformatted(profile_unit_, fields);
+    if (read == services::IoStatus::error) services::unit_error("read", profile_unit_);
+    return read == services::IoStatus::ok;
+  }
+
   void show_progress(float x) {
     const int value = whole(stored(std::fabs(ext{x} - settings_.low - settings_.origin)));
     if (value == progress_) return;

@@ -191,6 +191,18 @@ const Case cases[] = {
        });
      },
      1, inibase_failed},
+    // The section profiles of upfinish.
+    {"upfinish", "section file without its start byte",
+     [](ChainInputs& z) { z.spoil_byte(z.zone("outil1.usi"), 0, '\0'); }, 2, "outil1.usi"},
+    {"upfinish", "section file with a wrong length byte",
+     // The header record: 75, then 8 bytes between two length bytes.
+     [](ChainInputs& z) { z.spoil_byte(z.zone("outil1.usi"), 10, '\x07'); }, 2, "outil1.usi"},
+    {"upfinish", "section file cut inside a record",
+     [](ChainInputs& z) {
+       const std::string bytes = file_bytes(z.zone("outil1.usi"));
+       z.write(z.zone("outil1.usi"), bytes.substr(0, bytes.size() / 2 + 3));
+     },
+     2, "outil1.usi"},
 };
 
 class RefusedInput : public ChainInputs, public testing::WithParamInterface<Case> {};
