@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "geometry/matrix.h"
 
@@ -15,9 +16,13 @@ inline constexpr float identity_marker = -9999.0f;
 inline constexpr Mat3 identity_mat3{identity_marker, 0, 0, 0, 0, 0, 0, 0, 0};
 
 // `toolmat`: axis system 3 from the tool's ".mul" file, scaled by the part
-// scale (its status is not tested: a missing file leaves points as they
-// are); mat becomes the identity marker.
-void toolmat(int tool, Mat3& mat);
+// scale; mat becomes the identity marker. A missing file leaves points as
+// they are (0); a file that is there but does not read is the failure of
+// the axis system's definition.
+int toolmat(int tool, Mat3& mat);
+
+// The message of the stop when the tool's ".mul" file does not read.
+std::string tool_frame_fault(int tool);
 
 // `topoint`: a point of the part (axis system 1) into the tool frame, then
 // mat applied unless it is the identity marker.

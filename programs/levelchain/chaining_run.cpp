@@ -7,6 +7,7 @@
 #include "facets/result_file.h"
 #include "facets/safe_z.h"
 #include "facets/tool_contact.h"
+#include "facets/tool_frame.h"
 #include "geometry/parameter_file.h"
 #include "programs/chain_files/step_file.h"
 #include "programs/levelchain/chain_ordering.h"
@@ -98,7 +99,8 @@ void prepare_tool(const geometry::JobParameters& p, PassSettings& s) {
   facets::lizsecu(services::freeunit(), tool, tool_safe_z, ok);
   if (ok != 1) stop_with("iconf != 1 in lizsecu");
   s.safe_z = stored(ext{p.value(18)} + tool_safe_z);
-  facets::initool(s.tip_radius, std::max(stored(ext{s.outer_radius} - s.tip_radius), 0.0f), tool);
+  if (facets::initool(s.tip_radius, std::max(stored(ext{s.outer_radius} - s.tip_radius), 0.0f), tool) != 0)
+    stop_with(facets::tool_frame_fault(tool));
 }
 
 void write_working_file(const std::vector<chain_files::LevelPathRecord>& records) {

@@ -9,6 +9,7 @@
 #include "facets/result_file.h"
 #include "facets/safe_z.h"
 #include "facets/tool_contact.h"
+#include "facets/tool_frame.h"
 #include "geometry/parameter_file.h"
 #include "programs/chain_files/contour_points.h"
 #include "programs/chain_files/level_file.h"
@@ -99,7 +100,8 @@ void prepare_tool(PathSettings& s, float job_safe_z) {
   facets::lizsecu(services::freeunit(), s.tool, tool_safe_z, ok);
   if (ok != 1) stop_with("iconf != 1");
   s.safe_z = stored(ext{job_safe_z} + tool_safe_z);
-  facets::initool(s.tip_radius, std::max(stored(ext{s.outer_radius} - s.tip_radius), 0.0f), s.tool);
+  if (facets::initool(s.tip_radius, std::max(stored(ext{s.outer_radius} - s.tip_radius), 0.0f), s.tool) != 0)
+    stop_with(facets::tool_frame_fault(s.tool));
 }
 
 // The remainder of the last cycle becomes the next cycle's working file.

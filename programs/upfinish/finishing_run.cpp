@@ -10,6 +10,7 @@
 #include "facets/result_file.h"
 #include "facets/safe_z.h"
 #include "facets/tool_contact.h"
+#include "facets/tool_frame.h"
 #include "geometry/parameter_file.h"
 #include "services/console.h"
 #include "services/file_units.h"
@@ -196,7 +197,8 @@ void finish_upward() {
     int err = 0;
     facets::inibase(10, 11, err);
     if (err != 0) services::stop_after_message("PROBLEME AVEC inibase");
-    facets::initool(settings.corner_radius, settings.flat_radius, settings.tool);
+    if (facets::initool(settings.corner_radius, settings.flat_radius, settings.tool) != 0)
+      services::stop_after_message(facets::tool_frame_fault(settings.tool));
     passes.run_pass();
     if (settings.single_pass) return passes.finish();
   } else if (settings.single_pass) {

@@ -128,10 +128,13 @@ void step_zero(ChainInputs& z) { ASSERT_TRUE(chain_files::write_step_file(z.tmp(
 
 void no_part_model(ChainInputs& z) { std::filesystem::remove(z.zone("basepart.bas")); }
 
+void spoiled_tool_frame(ChainInputs& z) { z.write(z.zone("outil1.mul"), "a matrix\r\n1 2\r\nno numbers\r\n"); }
+
 const std::string job_file_missing = "job parameter file outil.par is missing";
 const std::string radius_zero = "tool radius <= 0 : job parameter 3";
 const std::string step_not_positive = "section spacing <= 0 in opt01";
 const std::string inibase_failed = "PROBLEME AVEC inibase";
+const std::string frame_unreadable = "tool frame file {zone}/outil1.mul cannot be read";
 
 const Case cases[] = {
     // The job parameter file.
@@ -203,6 +206,27 @@ const Case cases[] = {
        z.write(z.zone("outil1.usi"), bytes.substr(0, bytes.size() / 2 + 3));
      },
      2, "outil1.usi"},
+    // The tool frame.
+    {"levelpath", "tool frame file that does not read", spoiled_tool_frame, 1, frame_unreadable},
+    {"levelchain", "tool frame file that does not read", spoiled_tool_frame, 1, frame_unreadable},
+    {"upfinish", "tool frame file that does not read", spoiled_tool_frame, 1, frame_unreadable},
+    {"levelcorners", "tool frame file that does not read", spoiled_tool_frame, 1, frame_unreadable},
+    // The part model of the model section.
+    {"levelcorners", "part model that is no record file",
+     [](ChainInputs& z) { z.write(z.zone("basepart.bas"), std::string(300, 'x')); }, 1,
+     "part model file basepart.bas cannot be read"},
+    {"levelcorners", "a curve without its box file", [](ChainInputs& z) { z.give_entity_a_block(); }, 1,
+     "part model file basedim.bas is missing"},
+    {"levelcorners", "a curve without its point file",
+     [](ChainInputs& z) {
+       z.give_entity_a_block();
+       z.change_part_model([] {
+         int err = 0;
+         geometry::writedim(geometry::part_first_entity, geometry::Box6{0, 100, 0, 100, 0, 30}, err);
+         ASSERT_EQ(err, 0);
+       });
+     },
+     1, "part model file baseusib.bas is missing"},
 };
 
 class RefusedInput : public ChainInputs, public testing::WithParamInterface<Case> {};
