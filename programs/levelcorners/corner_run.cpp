@@ -178,14 +178,17 @@ void treat_corners() {
   SettingInputs in = find_markers();
   if (in.no_corner_file) services::console_list({"zcor.not found !"});
   CornerUnits units;
-  // A run that stops early leaves no earlier job's result of its kind.
+  // A run that stops early leaves no earlier job's result of its kind, and
+  // no run leaves those of the other mode.
   if (in.contour_3d_file) {
     in.angle_degrees = read_angle_file();
     units.zone = create(zone_file_name);
     units.t4 = create(sharp_file_name);
     services::file_delete_f(corner_file_name);
-  } else {
     services::file_delete_f(treated_file_name);
+  } else {
+    for (const std::string_view old : {treated_file_name, zone_file_name, sharp_file_name, corner_file_name})
+      services::file_delete_f(old);
   }
 
   std::string fault;

@@ -226,6 +226,9 @@ void order_levels() {
   // find an earlier job's pieces and window.
   services::file_delete_f(chain_files::path_record_name);
   services::file_delete_f(chain_files::window_file_name);
+  // Chain files are written only for this job's levels, and none in 3-D
+  // contour mode: those of an earlier job would pass for this one's.
+  chain_files::delete_level_chain_files();
   services::console_list({"   "});
   services::console_list({services::console_text(166, true)});
   services::console_list({"   "});

@@ -284,4 +284,34 @@ TEST_F(ChainInputs, PartModelCountingBeyondItsRecordsIsReadAsFarAsItGoes) {
   EXPECT_TRUE(file_bytes(tmp("tslcon.sup")) == whole);
 }
 
+// A program leaves no output of the other contour mode from an earlier job:
+// the chain files of levelorder and the corner results of levelcorners.
+TEST_F(ChainInputs, ContourModeLeavesNoOutputOfTheOtherMode) {
+  ASSERT_NO_FATAL_FAILURE(prepare("levelcorners"));
+  ASSERT_TRUE(file_exists(tmp("niv20.tmp")));
+  write(tmp("niv4999.tmp"), "an earlier job's");
+  ASSERT_EQ(run("levelcorners").status, 0);
+  ASSERT_TRUE(file_exists(tmp("tslcon.inf")));
+  const auto chain_files = [this] {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(paths_.tmp))
+      if (entry.path().filename().string().starts_with("niv")) ++n;
+    return n;
+  };
+
+  write(tmp("con3d.tmp"), "");
+  ASSERT_EQ(run("levelorder").status, 0);
+  EXPECT_EQ(chain_files(), 0);
+  ASSERT_EQ(run("levelcorners").status, 0);
+  EXPECT_FALSE(file_exists(tmp("tslcon.inf")));
+  for (const char* name : {"zone.res", "t4.res", "corner.res"}) EXPECT_TRUE(file_exists(tmp(name))) << name;
+
+  std::filesystem::remove(tmp("con3d.tmp"));
+  ASSERT_EQ(run("levelorder").status, 0);
+  EXPECT_TRUE(file_exists(tmp("niv20.tmp")));
+  ASSERT_EQ(run("levelcorners").status, 0);
+  EXPECT_TRUE(file_exists(tmp("tslcon.inf")));
+  for (const char* name : {"zone.res", "t4.res", "corner.res"}) EXPECT_FALSE(file_exists(tmp(name))) << name;
+}
+
 }  // namespace
