@@ -50,6 +50,8 @@ void openres(int unit, std::string_view name, int& n, float& r) {
     n = count;
     return;
   }
+  // A file that opened but gave no header is no result file: its unit goes.
+  if (err == services::open_status::ok) services::close_unit(unit);
   n = -1;
   r = -1.0f;
 }
@@ -79,7 +81,10 @@ void append_result_points(std::string_view name, int unit) {
   int n = 0;
   float r = 0.0f;
   openres(in, name, n, r);
-  if (n < 0) return;
+  if (n < 0) {
+    if (services::unit_is_open(in)) services::close_unit(in);
+    return;
+  }
   for (;;) {
     float x = 0.0f, y = 0.0f, z = 0.0f;
     int kind = 0, eof = 0;

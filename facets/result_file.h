@@ -23,8 +23,8 @@ void crfres(int unit, std::string_view name, int n, float r);
 // One point line; a failed write is fatal.
 void ecores(int unit, float x, float y, float z, int kind);
 // Opens an existing result file on unit and reads r, then n, from its
-// header line. Never stops: a failed open (the unit stays closed) or read
-// gives n = -1 and r = -1.0. After a success the unit is left open at the
+// header line. Never stops: a failed open or read gives n = -1 and
+// r = -1.0, and the unit closed. After a success the unit is left open at the
 // first point line.
 void openres(int unit, std::string_view name, int& n, float& r);
 

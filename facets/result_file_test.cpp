@@ -154,7 +154,7 @@ TEST_F(ResultFile, OpenresFailsQuietly) {
     openres(unit, path("bad.res"), n, r);
     EXPECT_EQ(n, -1);
     EXPECT_EQ(r, -1.0f);
-    services::close_unit(unit);
+    EXPECT_FALSE(services::unit_is_open(unit));
   }
   EXPECT_EQ(console.bytes(), "");
 }
@@ -184,6 +184,23 @@ TEST_F(ResultFile, ThePointsOfAnotherResultFileAreAppended) {
   EXPECT_EQ(text_of(path("whole.res")),
             "      4.00         0\r\n     1.000     2.000     3.000 -1003\r\n    -4.500     5.000    60.000 -1001\r\n");
   EXPECT_FALSE(services::unit_is_open(8));
+}
+
+// A file whose header cannot be read, or that counts below zero, gives no
+// points and keeps no unit.
+TEST_F(ResultFile, AnUnreadableResultFileLeavesNoUnitOpen) {
+  put_file(path("bad.res"), "abc def\r\n     1.000     2.000     3.000 -1003\r\n");
+  put_file(path("negative.res"), "      4.00        -1\r\n     1.000     2.000     3.000 -1003\r\n");
+  crfres(unit, path("whole.res"), 0, 4.0f);
+  const int next = services::freeunit();
+  for (const char* name : {"bad.res", "negative.res"}) {
+    SCOPED_TRACE(name);
+    append_result_points(path(name), unit);
+    EXPECT_FALSE(services::unit_is_open(next));
+    EXPECT_EQ(services::freeunit(), next);
+  }
+  services::close_unit(unit);
+  EXPECT_EQ(text_of(path("whole.res")), "      4.00         0\r\n");
 }
 
 TEST_F(ResultFile, ToolResultFilesByNumber) {

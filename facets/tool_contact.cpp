@@ -35,7 +35,10 @@ struct Window {
 };
 
 bool is_break_x(const Vec3& p) { return p[0] > facet_marker_limit; }
-bool is_break_z(const Vec3& p) { return p[2] > facet_marker_limit; }
+// A break of the edge sampling (x) or of a section cut (z): the edges that
+// touch it are no edges of the part.
+bool is_break(const Vec3& p) { return is_break_x(p) || p[2] > facet_marker_limit; }
+bool edge_of_part(const Vec3& a, const Vec3& b) { return !is_break(a) && !is_break(b); }
 
 void grow(Box6& box, const Vec3& p) {
   for (std::size_t k = 0; k < 3; ++k) {
@@ -54,20 +57,27 @@ bool add_sample(ContactLists& lists, const ContactSample& sample) {
   return true;
 }
 
+// The radius of the sample spheres of a group with offset f.
+float sample_radius(float re, float f) {
+  const float r = static_cast<float>(ext{facet_tolerance()} + f + re);
+  return r < 0.2f ? 0.2f : r;
+}
+
 // `edgesamples`: spheres of radius r at spacing s along each edge cover the
 // tube of radius f + Re around it up to the facet tolerance; each sphere
-// centre near the plane becomes a sample. False on an overflow.
+// centre whose sphere the tool can reach becomes a sample. The window is
+// the query's, widened by the reach of a sphere (r + R2 across the plane).
+// False on an overflow.
 bool edgesamples(const FrameFacet& facet, float re, float r2, float u, float f, const Window& window,
                  ContactLists& lists) {
   const ext reach = ext{f} + re;
-  float r = static_cast<float>(ext{facet_tolerance()} + reach);
-  if (r < 0.2f) r = 0.2f;
+  const float r = sample_radius(re, f);
   // A negative offset larger than the radius leaves no tube: step 0.
   const float s = static_cast<float>(2.0 * std::sqrt(std::max(ext{r} * r - reach * reach, 0.0)));
   for (std::size_t i = 0; i + 1 < facet.pts.size(); ++i) {
     const Vec3& a = facet.pts[i];
     const Vec3& b = facet.pts[i + 1];
-    if (is_break_x(a) || is_break_x(b) || !window.meets_across(a, b)) continue;
+    if (!edge_of_part(a, b) || !window.meets_across(a, b)) continue;
     const ext dx = ext{b[0]} - a[0], dy = ext{b[1]} - a[1], dz = ext{b[2]} - a[2];
     const float len = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
     // An edge that needs more spheres than the list holds (a step of 0
@@ -157,7 +167,7 @@ void offsetfacet(FrameFacet& facet, float re, float r2, float f) {
   const Vec3 move{static_cast<float>(r2 * hx + n[0] * off), static_cast<float>(r2 * hy + n[1] * off),
                   static_cast<float>(n[2] * off)};
   for (Vec3& p : facet.pts) {
-    if (is_break_x(p)) continue;
+    if (is_break(p)) continue;
     for (std::size_t k = 0; k < 3; ++k) p[k] = static_cast<float>(ext{p[k]} + move[k]);
   }
 }
@@ -165,7 +175,7 @@ void offsetfacet(FrameFacet& facet, float re, float r2, float f) {
 void polysect(FrameFacet& facet, float u, std::vector<ContactSegment>& segments) {
   std::vector<std::array<float, 2>> crossings;
   for (std::size_t i = 0; i + 1 < facet.pts.size(); ++i) {
-    if (is_break_z(facet.pts[i]) || is_break_z(facet.pts[i + 1])) continue;
+    if (!edge_of_part(facet.pts[i], facet.pts[i + 1])) continue;
     edgesect(facet.pts[i], facet.pts[i + 1], u, crossings);
   }
   // Two crossings this close come from one vertex grazing the plane: both go.
@@ -185,7 +195,7 @@ void polysect(FrameFacet& facet, float u, std::vector<ContactSegment>& segments)
   std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a[0] < b[0]; });
   // An odd count is a tangent cut whose pairing would be wrong.
   if (kept.size() % 2 != 0) return;
-  for (std::size_t i = 0; i + 1 < kept.size() && segments.size() < max_segments; i += 2)
+  for (std::size_t i = 0; i + 1 < kept.size(); i += 2)
     segments.push_back({kept[i][0], kept[i][1], kept[i + 1][0], kept[i + 1][1]});
 }
 
@@ -204,10 +214,20 @@ void gather(float re, float r2, float u, ContactLists& lists, float vlo, float v
     if (group.first == 0) continue;
     const float f = group.offset;
     const Box6 box = boxframe(group.box, mat);
-    if (ext{box[1]} + f < ulo || ext{box[0]} - f > uhi || ext{box[3]} + f < vlo || ext{box[2]} - f > vhi)
-      continue;
+    const auto meets = [&box](const Window& w) {
+      return !(box[1] < w.ulo || box[0] > w.uhi || box[3] < w.vlo || box[2] > w.vhi);
+    };
+    // The cuts of the offset facets come from the query's ranges widened by
+    // the offset; the edge samples from those widened by the reach of a
+    // sample sphere beyond the tool's own (never less than the offset).
     const Window window{static_cast<float>(ext{ulo} - f), static_cast<float>(ext{uhi} + f),
                         static_cast<float>(ext{vlo} - f), static_cast<float>(ext{vhi} + f)};
+    const float beyond = std::max(static_cast<float>(ext{sample_radius(re, f)} - re), f);
+    const Window sampled{static_cast<float>(ext{ulo} - beyond), static_cast<float>(ext{uhi} + beyond),
+                         static_cast<float>(ext{vlo} - beyond), static_cast<float>(ext{vhi} + beyond)};
+    const bool cuts = ext{box[1]} + f >= ulo && ext{box[0]} - f <= uhi && ext{box[3]} + f >= vlo &&
+                      ext{box[2]} - f <= vhi;
+    if (!cuts && !meets(sampled)) continue;
     for (int word = group.first; word < group.end;) {
       int n = 0;
       Vec3 normal{};
@@ -215,12 +235,13 @@ void gather(float re, float r2, float u, ContactLists& lists, float vlo, float v
       // rest of the group out rather than reading beyond it.
       if (readfacet(raw, n, word, normal) != 0) break;
       facet.pts.resize(raw.size());
-      for (std::size_t i = 0; i < raw.size(); ++i) facet.pts[i] = is_break_x(raw[i]) ? raw[i] : topoint(raw[i], mat);
+      for (std::size_t i = 0; i < raw.size(); ++i) facet.pts[i] = is_break(raw[i]) ? raw[i] : topoint(raw[i], mat);
       facet.normal = tovector(normal, mat);
-      if (!edgesamples(facet, re, r2, u, f, window, lists)) {
+      if (!edgesamples(facet, re, r2, u, f, sampled, lists)) {
         err = 1;
         return;
       }
+      if (!cuts) continue;
       bool reaches = false;
       for (std::size_t i = 0; i + 1 < facet.pts.size() && !reaches; ++i)
         reaches = !is_break_x(facet.pts[i]) && !is_break_x(facet.pts[i + 1]) &&
@@ -228,7 +249,14 @@ void gather(float re, float r2, float u, ContactLists& lists, float vlo, float v
       if (!reaches) continue;
       offsetfacet(facet, re, r2, f);
       if (lists.segments.size() > pause_segments) facet_pause();
+      // Only the cuts that meet the query's range along its line can carry
+      // the tool; the others are not kept.
+      const std::size_t before = lists.segments.size();
       polysect(facet, u, lists.segments);
+      const auto beyond_range = [vlo, vhi](const ContactSegment& s) { return s.vb < vlo || s.va > vhi; };
+      lists.segments.erase(std::remove_if(lists.segments.begin() + static_cast<std::ptrdiff_t>(before),
+                                          lists.segments.end(), beyond_range),
+                           lists.segments.end());
     }
   }
 }

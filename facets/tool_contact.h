@@ -22,7 +22,6 @@
 namespace facets {
 
 inline constexpr float no_contact = -99999.0f;
-inline constexpr std::size_t max_segments = 20000;   // later cuts are dropped
 inline constexpr std::size_t pause_segments = 19000; // past this, a pause before each facet
 inline constexpr std::size_t max_samples = 150000;   // past this, the query overflows
 
@@ -75,8 +74,8 @@ Box6 boxframe(const Box6& box, const Mat3& mat);
 // facet's plane there.
 void offsetfacet(FrameFacet& facet, float re, float r2, float f);
 // `polysect`: the cut of the (offset) polygon by the plane u, appended as
-// segments while the list holds fewer than max_segments. Vertices within
-// 0.001 of the plane are first moved 0.001 off it.
+// segments. Vertices within 0.001 of the plane are first moved 0.001 off
+// it; the edges that touch a break vertex are left out.
 void polysect(FrameFacet& facet, float u, std::vector<ContactSegment>& segments);
 
 void reset_tool_contact();  // for tests: no tool (RT = R2 = 0)

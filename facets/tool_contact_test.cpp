@@ -1,7 +1,10 @@
 #include "facets/tool_contact.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <random>
 
 #include "facets/facet_test_support.h"
 #include "facets/tool_frame.h"
@@ -154,6 +157,35 @@ TEST_F(ToolContact, PartScaleScalesTheFrameAndTheOffsets) {
   EXPECT_EQ(height(3, 0, 25, 0), no_contact);
 }
 
+// Without a matrix file the tool frame is the part frame, scaled all the
+// same: the heights are those of a matrix file of the identity.
+TEST_F(ToolContact, WithoutAMatrixFileThePartScaleStillScalesTheFrame) {
+  using geometry::testing_support::identity;
+  using geometry::testing_support::matrix_text;
+  records::testing::CodedImage zone;
+  zone.real("EC", 2.0f);
+  records::testing::write_bytes(zone_ + "/zone.inf", zone.bytes());
+  BaseBuilder b;
+  b.group(b.entity(1.0f), {flat_facet(-10, 10, -10, 10, 10)}, 0.5f);
+  ASSERT_EQ(load(b), 0);
+  configuration_.scratch.write("zone/outil1.mul", matrix_text(identity(), identity()));
+  const auto height_of_tool = [](int tool, float r2, float x, float y) {
+    initool(3, r2, tool);
+    float z = 0.0f;
+    int err = 0;
+    calvalz(x, y, 0, z, err);
+    return z;
+  };
+  EXPECT_FLOAT_EQ(height_of_tool(2, 0, 15, 0), 24.0f);
+  const std::array<float, 2> at[] = {{15, 0}, {0, 0}, {20.5f, 3}, {-19, -21}, {25, 0}};
+  for (const float r2 : {0.0f, 1.5f}) {
+    for (const auto& [x, y] : at) {
+      SCOPED_TRACE(::testing::Message() << "R2 " << r2 << " at " << x << ", " << y);
+      EXPECT_EQ(height_of_tool(2, r2, x, y), height_of_tool(1, r2, x, y));
+    }
+  }
+}
+
 TEST_F(ToolContact, NothingTouchedAndDisabledGroups) {
   BaseBuilder b;
   const int active = b.entity(1.0f);
@@ -197,6 +229,162 @@ TEST_F(ToolContact, PastNineteenThousandSegmentsEachFacetPausesFirst) {
   EXPECT_EQ(console_.bytes(), "Type a blank line to continue\nType a blank line to continue");
 }
 
+// Cuts far along the query's line take no room from the ones under the
+// tool, however many there are.
+TEST_F(ToolContact, CutsBeyondTheQueryRangeDoNotCrowdOutTheFacetUnderIt) {
+  std::vector<TestFacet> facets;
+  for (int k = 0; k < 20000; ++k) {
+    const float y = 100.0f + 0.01f * static_cast<float>(k);
+    facets.push_back(flat_facet(-1, 1, y, y + 0.005f, 1));
+  }
+  facets.push_back(flat_facet(-10, 10, -10, 10, 5));
+  BaseBuilder b;
+  b.group(b.entity(1.0f), facets);
+  ASSERT_EQ(load(b), 0);
+  EXPECT_FLOAT_EQ(height(3, 0, 0, 0), 8.0f);
+  EXPECT_EQ(console_.bytes(), "");
+}
+
+// A break vertex of a section cut (z above 90000) leaves out both edges
+// that touch it: no sample comes from them.
+TEST_F(ToolContact, EdgesThatTouchABreakVertexGiveNoContact) {
+  BaseBuilder b;
+  b.group(b.entity(1.0f), {flat_facet(-20, 20, -20, 20, 0),
+                           {{0, 0, 1}, {{0, 0, 5}, {10, 0, 5}, {5, 5, 99999}, {0, 0, 5}}}});
+  ASSERT_EQ(load(b), 0);
+  EXPECT_FLOAT_EQ(height(3, 0, 5, 6), 3.0f);
+  EXPECT_FLOAT_EQ(height(3, 2, 5, 6), 3.0f);
+}
+
+// The heights of ball and torus tools at a square plateau against their
+// exact values: the centre of a tool with corner radius rho stands at
+// 10 + rho over the plateau, and beyond it at 10 + sqrt(rho^2 - (d - R2)^2)
+// for a horizontal distance d from the square, resting on its flat part
+// when d <= R2. The edges are sampled by spheres of radius r (the corner
+// radius with the facet tolerance, at least 0.2), so a height lies between
+// the exact one of the corner radius and that of r, never below: the
+// contacts on the square's interior, along its edges, across and along the
+// cutting plane, and at its corner. Above the plateau a polyline whose
+// edges all touch a break vertex is no part of it.
+TEST_F(ToolContact, BallAndTorusHeightsLieBetweenTheExactOnesOfTheToolAndOfItsSamples) {
+  constexpr float top = 10.0f, side = 20.0f;
+  BaseBuilder b;
+  b.group(b.entity(1.0f), {flat_facet(0, side, 0, side, top), {{0, 0, 1}, {{5, 5, 30}, {10, 10, 99999}, {15, 5, 30}}}});
+  ASSERT_EQ(load(b), 0);
+  const auto exact = [&](double rho, double r2, double x, double y) {
+    const double dx = std::max({0.0, -x, x - side}), dy = std::max({0.0, -y, y - side});
+    const double d = std::sqrt(dx * dx + dy * dy);
+    if (d <= r2) return top + rho;
+    if (d - r2 >= rho) return double{no_contact};
+    return top + std::sqrt(rho * rho - (d - r2) * (d - r2));
+  };
+  for (const float re : {0.05f, 0.1f, 0.2f, 0.5f, 1.0f, 2.5f, 5.0f, 10.0f}) {
+    for (const float r2 : {0.0f, 0.5f * re, 2.0f}) {
+      const double r = std::max(initial_facet_tolerance + double{re}, 0.2);
+      initool(re, r2, 1);
+      std::vector<std::array<float, 2>> at{{side / 2, side / 2}};
+      for (const double f : {0.0, 0.2, 0.5, 0.8}) {
+        const float d = static_cast<float>(r2 + f * re);
+        if (d == 0.0f) continue;
+        const float diagonal = static_cast<float>(d / std::sqrt(2.0));
+        at.push_back({-diagonal, -diagonal});       // the corner
+        at.push_back({side + diagonal, -diagonal});
+        for (int k = 0; k <= 200; ++k) {
+          const float along = 2.0f + 0.08f * static_cast<float>(k);
+          at.push_back({along, -d});         // an edge across the cutting plane
+          at.push_back({-d, along});         // an edge along it
+          at.push_back({side + d, along});
+        }
+      }
+      for (const auto& [x, y] : at) {
+        SCOPED_TRACE(::testing::Message() << "Re " << re << ", R2 " << r2 << " at " << x << ", " << y);
+        float z = 0.0f;
+        int err = 0;
+        calvalz(x, y, 0, z, err);
+        ASSERT_EQ(err, 0);
+        ASSERT_GE(z, exact(re, r2, x, y) - 1e-4);
+        ASSERT_LE(z, exact(r, r2, x, y) + 0.0021 + 1e-4);
+      }
+    }
+  }
+}
+
+// The exact height of a ball of radius rho over a triangle at (x, y): the
+// highest of its contacts with the vertices, the edges (the higher centre
+// at distance rho from the edge's line, where its foot falls on the edge)
+// and the interior (the plane raised by rho along the normal, where the
+// contact point falls inside); no_contact when it touches nothing.
+double exact_ball(const TestFacet& t, double rho, double x, double y) {
+  double best = no_contact;
+  for (int i = 0; i < 3; ++i) {
+    const Vec3& a = t.pts[static_cast<std::size_t>(i)];
+    const Vec3& b = t.pts[static_cast<std::size_t>(i + 1)];
+    const double d2 = (x - a[0]) * (x - a[0]) + (y - a[1]) * (y - a[1]);
+    if (d2 <= rho * rho) best = std::max(best, a[2] + std::sqrt(rho * rho - d2));
+    const double ex = double{b[0]} - a[0], ey = double{b[1]} - a[1], ez = double{b[2]} - a[2];
+    const double len = std::sqrt(ex * ex + ey * ey + ez * ez);
+    const double wx = ex / len, wy = ey / len, wz = ez / len;
+    const double dx = x - a[0], dy = y - a[1];
+    const double c = dx * wx + dy * wy;
+    const double qa = 1 - wz * wz, qb = -2 * c * wz, qc = dx * dx + dy * dy - c * c - rho * rho;
+    const double disc = qb * qb - 4 * qa * qc;
+    if (qa < 1e-12 || disc < 0) continue;
+    const double h = (-qb + std::sqrt(disc)) / (2 * qa);
+    const double foot = c + h * wz;
+    if (foot >= 0 && foot <= len) best = std::max(best, a[2] + h);
+  }
+  const Vec3& n = t.normal;
+  const Vec3& a = t.pts[0];
+  const double px = x - rho * n[0], py = y - rho * n[1];
+  const auto side = [px, py](const Vec3& p, const Vec3& q) {
+    return (double{q[0]} - p[0]) * (py - p[1]) - (double{q[1]} - p[1]) * (px - p[0]);
+  };
+  const double s0 = side(t.pts[0], t.pts[1]), s1 = side(t.pts[1], t.pts[2]), s2 = side(t.pts[2], t.pts[0]);
+  if ((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0))
+    best = std::max(best, a[2] + (rho - n[0] * (x - a[0]) - n[1] * (y - a[1])) / n[2]);
+  return best;
+}
+
+// Random triangles (none steeper than about 70 degrees) under balls of
+// radii 0.05 to 10: every height lies between the exact one of the ball
+// and that of a ball of the sample radius, the grazing contacts included.
+TEST_F(ToolContact, BallHeightsOverRandomTrianglesLieBetweenTheExactOnes) {
+  std::mt19937 random(13);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const auto coordinate = [&](double lo, double hi) { return static_cast<float>(lo + (hi - lo) * unit(random)); };
+  for (int k = 0; k < 30; ++k) {
+    TestFacet t;
+    do {
+      t = triangle({coordinate(0, 10), coordinate(0, 10), coordinate(0, 5)},
+                   {coordinate(0, 10), coordinate(0, 10), coordinate(0, 5)},
+                   {coordinate(0, 10), coordinate(0, 10), coordinate(0, 5)});
+    } while (!(t.normal[2] > 0.35f));
+    testing::reset_facet_state();
+    BaseBuilder b;
+    b.group(b.entity(1.0f), {t});
+    ASSERT_EQ(load(b), 0);
+    for (const float re : {0.05f, 0.1f, 0.3f, 0.5f, 1.0f, 3.0f, 10.0f}) {
+      const double r = std::max(initial_facet_tolerance + double{re}, 0.2);
+      initool(re, 0, 1);
+      for (int q = 0; q < 60; ++q) {
+        const float x = coordinate(-re - 0.5, 10 + re + 0.5), y = coordinate(-re - 0.5, 10 + re + 0.5);
+        SCOPED_TRACE(::testing::Message() << "triangle " << k << ", Re " << re << " at " << x << ", " << y);
+        float z = 0.0f;
+        int err = 0;
+        calvalz(x, y, 0, z, err);
+        ASSERT_EQ(err, 0);
+        const double low = exact_ball(t, re, x, y), high = exact_ball(t, r, x, y);
+        if (low != no_contact) ASSERT_GE(z, low - 1e-3);
+        if (high == no_contact) {
+          ASSERT_EQ(z, no_contact);
+        } else {
+          ASSERT_LE(z, high + 0.0021 + 1e-3);
+        }
+      }
+    }
+  }
+}
+
 TEST_F(ToolContact, NegativeFlatRadiusIsABall) {
   BaseBuilder b;
   b.group(b.entity(1.0f), steep_pyramid());
@@ -226,6 +414,8 @@ TEST(PolygonCut, SegmentsOfTheCrossingsInPairs) {
       {0.5f, {{0, 0, 1}, {1, 0.001f, 1}, {0, 0.002f, 1}}, {}},
       // A break vertex (z above 90000) leaves its edges out.
       {0.5f, {{0, 0, 1}, {1, 0, 1}, {1, 1, 99999}, {0, 1, 1}, {0, 0, 1}}, {}},
+      // So does one marked by its x.
+      {0.5f, {{0, 0, 1}, {1, 0, 1}, {99999, 1, 1}, {0, 1, 1}, {0, 0, 1}}, {}},
       // A sloping triangle: crossings sorted by v.
       {0.5f, {{0, 4, 0}, {1, 0, 2}, {0, -4, 0}, {0, 4, 0}}, {{-2, 1, 2, 1}}},
   };
@@ -244,11 +434,12 @@ TEST(PolygonCut, SegmentsOfTheCrossingsInPairs) {
   }
 }
 
-TEST(PolygonCut, FullSegmentListDropsLaterCuts) {
-  std::vector<ContactSegment> segments(max_segments, ContactSegment{0, 0, 1, 0});
+TEST(PolygonCut, ALongSegmentListStillTakesLaterCuts) {
+  std::vector<ContactSegment> segments(20000, ContactSegment{0, 0, 1, 0});
   FrameFacet facet{{{0, 0, 5}, {1, 0, 5}, {1, 1, 5}, {0, 1, 5}, {0, 0, 5}}, {0, 0, 1}};
   polysect(facet, 0.5f, segments);
-  EXPECT_EQ(segments.size(), max_segments);
+  ASSERT_EQ(segments.size(), 20001u);
+  EXPECT_EQ(segments.back().zb, 5.0f);
 }
 
 TEST(TopContact, SegmentsAndSamples) {

@@ -27,7 +27,13 @@ int toolmat(int tool, Mat3& mat) {
   int err = 0;
   const std::string name = services::toolfile(tool, ".mul");
   geometry::axis_define_scaled_f(system, scale, name, err);
-  return err != services::status::ok && services::inquire_exists(name) ? err : services::status::ok;
+  if (err == services::status::ok) return err;
+  // A file that is there but does not read gives the tool no frame.
+  const int status = services::inquire_exists(name) ? err : services::status::ok;
+  // Without a readable matrix file the tool works in the part frame, which
+  // the part scale scales as it scales every direction the queries take.
+  geometry::axis_define_scaled_f(system, scale, "CAD", err);
+  return status;
 }
 
 std::string tool_frame_fault(int tool) {

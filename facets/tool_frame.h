@@ -16,9 +16,9 @@ inline constexpr float identity_marker = -9999.0f;
 inline constexpr Mat3 identity_mat3{identity_marker, 0, 0, 0, 0, 0, 0, 0, 0};
 
 // `toolmat`: axis system 3 from the tool's ".mul" file, scaled by the part
-// scale; mat becomes the identity marker. A missing file leaves points as
-// they are (0); a file that is there but does not read is the failure of
-// the axis system's definition.
+// scale; when that file cannot be read, the part frame scaled alike. mat
+// becomes the identity marker. 0, or for a file that is there but does
+// not read the failure of its axis system's definition.
 int toolmat(int tool, Mat3& mat);
 
 // The message of the stop when the tool's ".mul" file does not read.

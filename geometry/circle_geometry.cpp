@@ -23,7 +23,10 @@ void chordlen(float r, float h, float& w) {
   w = 0.0f;
   if (!(r > 0.0f)) return;
   const ext rest = 1.0 - ext{h} / r;
-  w = stored(2.0 * r * std::sqrt(1.0 - rest * rest));
+  // A depth beyond the circle (or above its rim) cuts no chord.
+  const ext half = 1.0 - rest * rest;
+  if (!(half > 0.0)) return;
+  w = stored(2.0 * r * std::sqrt(half));
 }
 
 void circline(int kind, float r, float cx, float cy, float q, float& o1, float& o2) {

@@ -19,7 +19,9 @@ TEST(CircleGeometry, ChordAtADepth) {
   const struct {
     float r, h, w;
   } cases[] = {{1.0f, 1.0f, 2.0f},  {1.0f, 0.0f, 0.0f},  {2.0f, 0.5f, 4.0f * std::sqrt(0.4375f)},
-               {2.0f, 3.5f, 4.0f * std::sqrt(0.4375f)}, {0.0f, 1.0f, 0.0f}, {-1.0f, 1.0f, 0.0f}};
+               {2.0f, 3.5f, 4.0f * std::sqrt(0.4375f)}, {0.0f, 1.0f, 0.0f}, {-1.0f, 1.0f, 0.0f},
+               // Deeper than the circle, or above its rim: no chord.
+               {1.0f, 3.0f, 0.0f}, {1.0f, -0.5f, 0.0f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.r << " " << c.h);
     float w = -1.0f;

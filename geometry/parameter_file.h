@@ -24,6 +24,8 @@ JobParameters read_job_parameters();
 // it was, else the message of the stop that names the file and the cause.
 // A file shorter than the program's count is whole.
 JobParameters read_job_parameters(std::string& fault);
+// The same without the conversion to model units: the values as written.
+JobParameters read_written_job_parameters(std::string& fault);
 
 // The message of the stop for a tool radius (parameter 3) that is not
 // above 0; empty when it is.

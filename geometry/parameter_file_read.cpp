@@ -92,9 +92,14 @@ JobParameters read_job_parameters() {
 }
 
 JobParameters read_job_parameters(std::string& fault) {
+  JobParameters parameters = read_written_job_parameters(fault);
+  parunitsin(parameters.rdata);
+  return parameters;
+}
+
+JobParameters read_written_job_parameters(std::string& fault) {
   JobParameters parameters;
   fault = fault_of(read_file(services::toolfile(0, ".par"), parameters));
-  parunitsin(parameters.rdata);
   return parameters;
 }
 

@@ -102,7 +102,10 @@ void itopair(std::int32_t n, float& a, float& b);
 void pairtoi(float a, float b, std::int32_t& n);
 
 // The four part parameters: in the zone record of key 32 as "(5i10)" and
-// in record 2 of basepart.bas, each followed by the value 100.
+// in record 2 of basepart.bas, each followed by the value 100. The writer
+// leaves the read mode for the update mode (closing a model opened
+// read-only); when record 2 cannot be written it says so and leaves the
+// zone record as it was.
 void part_params_read(int& p, int& q, int& r, int& s);
 void part_params_write(int p, int q, int r, int s);
 

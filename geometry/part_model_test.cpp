@@ -324,6 +324,24 @@ TEST_F(PartZone, PartParametersGoToTheZoneAndTheModel) {
   EXPECT_EQ((std::array{p, q, r, s}), (std::array{5, 100000, 70, 0}));
 }
 
+// In the starting read mode the writer still reaches the model, whether
+// it is there already or not, so the reader finds the values written.
+TEST_F(PartZone, PartParametersWrittenInTheReadModeReadBack) {
+  for (const bool model : {true, false}) {
+    SCOPED_TRACE(model);
+    reset_part_model();
+    std::filesystem::remove(path("basepart.bas"));
+    if (model) write_model({});
+    EXPECT_EQ(base_mode(), 1);
+    part_params_write(5, -6, 70, 800);
+    int err = 0;
+    EXPECT_EQ(read_record(2, err), (PartRecord{5, -6, 70, 800, 100}));
+    int p = 0, q = 0, r = 0, s = 0;
+    part_params_read(p, q, r, s);
+    EXPECT_EQ((std::array{p, q, r, s}), (std::array{5, -6, 70, 800}));
+  }
+}
+
 TEST_F(PartZone, PartParametersOfAnOlderOrMalformedZoneRecord) {
   write_model({});
   const std::string model = path("basepart.bas");

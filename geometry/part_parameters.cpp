@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "geometry/part_model.h"
+#include "records/typed_file.h"
 #include "records/zone_base.h"
 #include "services/format_engine.h"
 #include "services/list_directed.h"
+#include "services/message_handlers.h"
 #include "services/sequential_open.h"
 #include "services/status.h"
 
@@ -90,6 +92,21 @@ void part_params_read(int& p, int& q, int& r, int& s) {
 }
 
 void part_params_write(int p, int q, int r, int s) {
+  // A writer takes the model for update, as the group updates do: in the
+  // starting read mode record 2 would be refused, and the zone record
+  // alone would then disagree with the model.
+  if (base_mode() == static_cast<int>(records::OpenMode::read)) {
+    closepart();
+    base_setmode(static_cast<int>(records::OpenMode::update));
+  }
+  const PartRecord rec{static_cast<float>(p), static_cast<float>(q), static_cast<float>(r),
+                       static_cast<float>(s), static_cast<float>(check_value)};
+  int err = 0;
+  writepartrec(part_parameters_record, rec, err);
+  if (err != 0) {
+    services::lib_error("part_params_write: record 2 of basepart.bas cannot be written");
+    return;
+  }
   std::string unused;
   int n = zone_parameters(unused);
   std::string text(parameter_text_length, ' ');
@@ -97,10 +114,6 @@ void part_params_write(int p, int q, int r, int s) {
     text.assign(parameter_text_length, ' ');
   if (n < 0) n = 0;
   records::zone_write_key(n, records::part_parameters_key, text);
-  const PartRecord rec{static_cast<float>(p), static_cast<float>(q), static_cast<float>(r),
-                       static_cast<float>(s), static_cast<float>(check_value)};
-  int err = 0;
-  writepartrec(part_parameters_record, rec, err);
 }
 
 }  // namespace geometry

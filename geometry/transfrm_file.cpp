@@ -7,6 +7,7 @@
 #include "services/file_search.h"
 #include "services/file_units.h"
 #include "services/real_arithmetic.h"
+#include "services/sequential_open.h"
 
 namespace geometry {
 namespace {
@@ -28,8 +29,8 @@ TransfrmStorage& storage() {
   return kept;
 }
 
-void read_rows(Rows& rows) {
-  for (auto& row : rows) services::read_list(transfrm_unit, {row[0], row[1], row[2]});
+void read_rows(int unit, Rows& rows) {
+  for (auto& row : rows) services::read_list(unit, {row[0], row[1], row[2]});
 }
 
 void apply(const Rows& m, float x, float y, float z, float& xo, float& yo, float& zo) {
@@ -52,22 +53,24 @@ void apply(const Rows& m, float x, float y, float z, float& xo, float& yo, float
 void loadtransf() {
   std::string path;
   services::resolve_name_f(transfrm_file_name, path, name_size);
-  services::UnitRequest request{.unit = transfrm_unit, .name = path, .disposition = services::Disposition::old_file};
+  // A free unit: opening a unit the caller holds would close its file.
+  const int unit = services::freeunit();
+  services::UnitRequest request{.unit = unit, .name = path, .disposition = services::Disposition::old_file};
   if (services::try_open_unit(request) != services::IoStatus::ok) {
     storage().active = false;
     return;
   }
   std::int32_t flag = 0;
-  services::read_list(transfrm_unit, {flag});
+  services::read_list(unit, {flag});
   storage().active = false;
   if (flag == active_flag) {
     // Active only once both matrices are complete.
     TransfrmStorage read{.active = true};
-    read_rows(read.m1);
-    read_rows(read.m2);
+    read_rows(unit, read.m1);
+    read_rows(unit, read.m2);
     storage() = read;
   }
-  services::close_unit(transfrm_unit);
+  services::close_unit(unit);
 }
 
 void applym1(float x, float y, float z, float& xo, float& yo, float& zo) { apply(storage().m1, x, y, z, xo, yo, zo); }

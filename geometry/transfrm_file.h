@@ -12,7 +12,6 @@
 namespace geometry {
 
 inline constexpr const char* transfrm_file_name = "$TSLZONE/transfrm.dat";
-inline constexpr int transfrm_unit = 33;
 
 // Reads the file. A missing file leaves the transform inactive; a flag or
 // row that cannot be read is the run-time input error that ends the run.

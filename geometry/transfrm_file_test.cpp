@@ -6,6 +6,7 @@
 #include "services/file_units.h"
 #include "services/io_test_support.h"
 #include "services/program_stop.h"
+#include "services/sequential_open.h"
 
 namespace {
 
@@ -54,8 +55,9 @@ constexpr const char* active_file =
 
 TEST_F(TransfrmFixture, PointsTimesTheRowsOfTheFile) {
   write(active_file);
+  const int free_before = services::freeunit();
   loadtransf();
-  EXPECT_FALSE(services::unit_is_open(transfrm_unit));
+  EXPECT_EQ(services::freeunit(), free_before);
   // (1, 0, 0) gives the first row, (0, 1, 0) the second.
   EXPECT_EQ(m1_of({1, 0, 0}), (Point{1, 2, 3}));
   EXPECT_EQ(m1_of({0, 1, 0}), (Point{4, 5, 6}));
@@ -89,6 +91,23 @@ TEST_F(TransfrmFixture, InactiveFilesAndNoFile) {
     loadtransf();
     EXPECT_EQ(m1_of({1, 2, 3}), (Point{1, 2, 3}));
     EXPECT_EQ(m2_of({-4, 5, 6}), (Point{-4, 5, 6}));
+  }
+}
+
+// The file is read on a free unit: a unit the caller holds open, the one
+// the file was once read on included, stays open with or without the file.
+TEST_F(TransfrmFixture, TheCallersUnitsStayOpen) {
+  const std::string held = config.scratch.write("held.txt", "kept\n");
+  for (const bool with_file : {false, true}) {
+    SCOPED_TRACE(with_file);
+    if (with_file) write(active_file);
+    services::open_unit({.unit = 33, .name = held, .disposition = services::Disposition::old_file});
+    const int free_before = services::freeunit();
+    loadtransf();
+    EXPECT_TRUE(services::unit_is_open(33));
+    EXPECT_FALSE(services::unit_is_open(free_before));
+    EXPECT_EQ(m1_of({1, 0, 0}), with_file ? (Point{1, 2, 3}) : (Point{1, 0, 0}));
+    services::close_unit(33);
   }
 }
 

@@ -74,7 +74,8 @@ class FinalPass {
       cut_chain(*current);
       current = next_chain(*current);
     }
-    out_.push_back({cur_.x, cur_.y, s_.safe_z, facets::move_kind::clearance});
+    // Up to the safe Z over the end of the path; without a path, no move.
+    if (!out_.empty()) out_.push_back({cur_.x, cur_.y, s_.safe_z, facets::move_kind::clearance});
     return std::move(out_);
   }
 

@@ -66,6 +66,12 @@ TEST(FinalPass, ChainsOfThreePointsAreNotCut) {
   EXPECT_EQ(out.back(), (ResultPoint{3, 5, safe_z, clear}));
 }
 
+// Nothing to cut, nothing to move: no chain, or only chains too short.
+TEST(FinalPass, WithoutACutThePathIsEmpty) {
+  EXPECT_TRUE(run(tables({})).empty());
+  EXPECT_TRUE(run(tables({along_x(0, 0, 3), along_x(0, 5, 2)})).empty());
+}
+
 // A circle of radius 2 from its top, span steps; the last point closes it
 // when the span is 26.
 std::vector<std::array<float, 2>> circle(int span, int steps) {

@@ -255,15 +255,16 @@ TEST_F(LevelchainRun, TheStepFileDecidesWhichContoursFollowDirectly) {
   }
 }
 
-// Without a usable line the passes find no chain: the path is the one
-// clearance line at safe Z, byte for byte.
-TEST_F(LevelchainRun, ATableWithoutUsableLinesGivesTheClearanceLineAlone) {
+// Without a usable line the passes find no chain: nothing is cut, so the
+// path holds no move at all.
+TEST_F(LevelchainRun, ATableWithoutUsableLinesGivesAnEmptyPath) {
   write_plate_base();
   write_contours({{1, {{1, 1, 4, 0}, {2, 1, 4, 0}}}, {2, {{1, 1, 4, 0}}}});
   const auto r = run();
   ASSERT_EQ(r.status, 0) << r.console;
   EXPECT_FALSE(marker_kept());
-  EXPECT_EQ(test_support::file_bytes(tmp("tslcon.sup")), "     0.000     0.000    45.000 -1001\r\n");
+  ASSERT_TRUE(test_support::file_exists(tmp("tslcon.sup")));
+  EXPECT_EQ(test_support::file_bytes(tmp("tslcon.sup")), "");
   EXPECT_NE(r.console.find(cycle_lines + extent_line(0, 0) + cursor_up + cursor_up), std::string::npos)
       << r.console;
 }

@@ -83,12 +83,13 @@ class FinishingPasses {
     blank_line();
   }
 
-  // Up to the safe Z over the end of the path.
+  // Up to the safe Z over the end of the path; without a path, no move.
   void finish() {
     services::progress_bar(settings_.total, settings_.total);
     blank_line();
     const PathPoint& end = moves_.last;
-    facets::ecores(result_unit_, end.x, end.y, moves_.settings.safe_z, facets::move_kind::clearance);
+    if (moves_.wrote_any())
+      facets::ecores(result_unit_, end.x, end.y, moves_.settings.safe_z, facets::move_kind::clearance);
     services::close_unit(profile_unit_);
     services::close_unit(result_unit_);
   }
@@ -132,7 +133,9 @@ int open_profile_file(const FinishSettings& settings, int result_unit) {
 
 }  // namespace
 
-FinishSettings finish_settings(const geometry::JobParameters& p) {
+FinishSettings finish_settings(const geometry::JobParameters& p) { return finish_settings(p, p); }
+
+FinishSettings finish_settings(const geometry::JobParameters& p, const geometry::JobParameters& written) {
   FinishSettings s;
   s.tool = whole(p.value(2));
   s.radius = p.value(3);
@@ -146,13 +149,13 @@ FinishSettings finish_settings(const geometry::JobParameters& p) {
   m.safe_z = p.value(18);
   m.direction = s.direction;
   s.limits = {p.value(48), p.value(43)};
-  if (s.limits.depth == unlimited && s.limits.width == unlimited) {
+  if (written.value(48) == unlimited && written.value(43) == unlimited) {
     s.limits = {no_limit, no_limit};
     s.single_pass = true;
   }
   if (whole(p.value(47)) == 3) {
     m.arc_radius = p.value(36);
-    if (m.arc_radius == vertical_radius) {
+    if (written.value(36) == vertical_radius) {
       m.arc_radius = 0.0f;
       m.vertical = true;
     } else if (!(m.arc_radius > m.clearance)) {
@@ -174,11 +177,14 @@ void finish_upward() {
   blank_line();
   services::console_list({services::console_text(192, false)});
   blank_line();
+  // The job parameters as written and in model units (getjobpar's two steps).
   std::string fault;
-  const geometry::JobParameters p = geometry::read_job_parameters(fault);
-  if (fault.empty()) fault = geometry::tool_radius_fault(p);
+  const geometry::JobParameters written = geometry::read_written_job_parameters(fault);
+  geometry::JobParameters parameters = written;
+  geometry::parunitsin(parameters.rdata);
+  if (fault.empty()) fault = geometry::tool_radius_fault(parameters);
   if (!fault.empty()) services::stop_after_message(fault);
-  FinishSettings settings = finish_settings(p);
+  FinishSettings settings = finish_settings(parameters, written);
 
   const int result_unit = services::freeunit();
   int count = 0;
@@ -192,6 +198,7 @@ void finish_upward() {
   int found = 0;
   facets::lizsecu(services::freeunit(), settings.tool, tool_safe_z, found);
   FinishingPasses passes(settings, profile_unit, result_unit);
+  passes.moves().settings.tool_safe_z = found == 1;
   if (found == 1) {
     passes.moves().settings.safe_z = stored(ext{settings.moves.safe_z} + tool_safe_z);
     int err = 0;

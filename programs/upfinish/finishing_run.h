@@ -27,6 +27,11 @@ struct FinishSettings {
   int origin = 0;
 };
 
+// p in model units; written as the parameter file holds them, before the
+// part scale, which is where the value 999 of parameters 36, 43 and 48
+// asks for no limit and the vertical approach.
+FinishSettings finish_settings(const geometry::JobParameters& p, const geometry::JobParameters& written);
+// The same for parameters that no part scale has changed.
 FinishSettings finish_settings(const geometry::JobParameters& p);
 
 // The program's stages.

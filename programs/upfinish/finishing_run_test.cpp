@@ -24,6 +24,23 @@ TEST(FinishSettings, ValleyLimitsBothAtNineNineNineMakeOneUnlimitedPass) {
   EXPECT_EQ(two.limits.width, 999.0f);
 }
 
+// The value 999 is the one written, whatever the part scale made of it.
+TEST(FinishSettings, TheNineNineNineOfTheFileCountsBeforeThePartScale) {
+  const auto written = job({{43, 999}, {48, 999}, {47, 3}, {36, 999}, {20, 2}});
+  const FinishSettings s = finish_settings(job({{43, 1998}, {48, 1998}, {47, 3}, {36, 1998}, {20, 4}}), written);
+  EXPECT_TRUE(s.single_pass);
+  EXPECT_EQ(s.limits.depth, 100000.0f);
+  EXPECT_TRUE(s.moves.vertical);
+  EXPECT_EQ(s.moves.arc_radius, 0.0f);
+  // A scaled value that happens to be 999 is a limit like any other.
+  const FinishSettings t = finish_settings(job({{43, 999}, {48, 999}, {47, 3}, {36, 999}, {20, 2}}),
+                                           job({{43, 499.5f}, {48, 499.5f}, {47, 3}, {36, 499.5f}, {20, 1}}));
+  EXPECT_FALSE(t.single_pass);
+  EXPECT_EQ(t.limits.width, 999.0f);
+  EXPECT_FALSE(t.moves.vertical);
+  EXPECT_EQ(t.moves.arc_radius, 999.0f);
+}
+
 TEST(FinishSettings, TheArcRadiusAndTheVerticalApproach) {
   const struct {
     float kind, radius;

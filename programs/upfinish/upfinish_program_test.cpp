@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "geometry/job_parameters.h"
 #include "geometry/parameter_file.h"
 #include "programs/upfinish/profile.h"
+#include "records/zone_images.h"
 #include "services/library_profile.h"
 #include "tests/support/program_run.h"
 #include "tests/support/section_profiles.h"
@@ -189,6 +191,75 @@ TEST_F(UpfinishRun, WithoutASafeZOnlyTheSecondPassRuns) {
     EXPECT_GE(points[k].z, points[k - 1].z - 0.001f) << k;
   }
   EXPECT_EQ(cuts, 5 * 10);
+}
+
+// At a part scale of 2 the parameters are lengths twice their written
+// value; written as 999, the valley limits still ask for one pass, every
+// run climbing forward along its section.
+TEST_F(UpfinishRun, ValleyLimitsWrittenAsNineNineNineGiveOnePassAtAnyPartScale) {
+  write_profiles();
+  records::testing::CodedImage zone;
+  zone.real("EC", 2.0f);
+  records::testing::write_bytes(paths_.zone + "/zone.inf", zone.bytes());
+  geometry::JobParameters p(profile.job_parameters.count);
+  geometry::readparfile(paths_.tmp + "/outil.par", p);
+  p.value(43) = 999.0f;
+  p.value(48) = 999.0f;
+  geometry::writeparfile(paths_.tmp + "/outil.par", p);
+  const test_support::ProgramRun result = run();
+  ASSERT_EQ(result.status, 0) << result.console;
+  float radius = 0.0f;
+  int direction = -1;
+  const std::vector<ResultPoint> points = result_points(radius, direction);
+  ASSERT_FALSE(points.empty());
+  int cuts = 0;
+  for (std::size_t k = 1; k < points.size(); ++k) {
+    if (points[k].kind != move_kind::cut) continue;
+    ++cuts;
+    EXPECT_GE(points[k].y, points[k - 1].y) << k;
+  }
+  EXPECT_GT(cuts, 0);
+}
+
+// Sections that fall from their first point give the first pass nothing:
+// the path's first approach, in the second pass, still comes down from
+// the safe Z.
+TEST_F(UpfinishRun, APathThatStartsInTheSecondPassComesDownFromTheSafeZ) {
+  test_support::SectionProfileFile file;
+  for (const float x : {4.0f, 8.0f}) {
+    test_support::ProfileSection section{x, {}};
+    for (int k = 0; k <= 10; ++k) section.points.push_back({static_cast<float>(10 + k), static_cast<float>(12 - k)});
+    file.sections.push_back(section);
+  }
+  test_support::write_section_profile_file(paths_.zone + "/outil1.usi", file);
+  const test_support::ProgramRun result = run();
+  ASSERT_EQ(result.status, 0) << result.console;
+  float radius = 0.0f;
+  int direction = -1;
+  const std::vector<ResultPoint> points = result_points(radius, direction);
+  ASSERT_GE(points.size(), 3u);
+  EXPECT_EQ(points[0].z, safe_z);
+  EXPECT_EQ(points[0].kind, move_kind::clearance);
+  EXPECT_EQ(points[1].kind, move_kind::clearance);
+  EXPECT_EQ(points[1].x, points[0].x);
+  EXPECT_EQ(points[1].y, points[0].y);
+  EXPECT_LT(points[1].z, safe_z);
+}
+
+// With nothing to cut there is no path: the result holds its header only.
+TEST_F(UpfinishRun, NoSectionToCutLeavesTheHeaderAlone) {
+  for (const bool with_sections : {false, true}) {
+    SCOPED_TRACE(with_sections);
+    test_support::SectionProfileFile file;
+    // A section of one point has nothing to climb.
+    if (with_sections) file.sections.push_back({5.0f, {{3.0f, 4.0f}}});
+    test_support::write_section_profile_file(paths_.zone + "/outil1.usi", file);
+    const test_support::ProgramRun result = run();
+    ASSERT_EQ(result.status, 0) << result.console;
+    std::ifstream in(paths_.root + "/outil.res", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, "      1.00         0\r\n");
+  }
 }
 
 TEST_F(UpfinishRun, AMissingSectionProfileFileStopsWithItsName) {

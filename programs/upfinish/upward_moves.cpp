@@ -54,7 +54,10 @@ float interp(float zj, float zprev, float yj, float yprev, float zb) {
 UpwardMoves::UpwardMoves(const MoveSettings& s, Sink sink)
     : settings(s), kind(move_kind::clearance), sink_(std::move(sink)), arc_step_(arc_step(s.arc_radius)) {}
 
-void UpwardMoves::put(float x, float y, float z, int k) { sink_(x, y, z, k); }
+void UpwardMoves::put(float x, float y, float z, int k) {
+  wrote_any_ = true;
+  sink_(x, y, z, k);
+}
 
 void UpwardMoves::write(float y, float z) { put(section, y, z, kind); }
 
@@ -139,7 +142,10 @@ void UpwardMoves::approach(float y, float z, int side) {
   if (!found) entries.assign(1, {y, stored(ext{z} + 3.0f)});
 
   const Entry& start = entries.front();
-  if (first_point && !second_pass) {
+  // The path's first approach comes down from the safe Z, in whichever
+  // pass it falls; without the tool's safe Z there is no height to come
+  // down from.
+  if (!entered && settings.tool_safe_z) {
     const float zc = contact(start.y, settings.clearance);
     put(section, start.y, settings.safe_z, move_kind::clearance);
     put(section, start.y, std::max(stored(ext{start.z} + settings.clearance), zc), move_kind::clearance);
@@ -150,6 +156,7 @@ void UpwardMoves::approach(float y, float z, int side) {
     link(from, start.y, start.z);
   }
   first_point = false;
+  entered = true;
   if (entries.size() == 1) kind = move_kind::approach;
   write(start.y, start.z);
   kind = move_kind::approach;

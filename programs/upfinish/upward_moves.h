@@ -26,6 +26,7 @@ struct MoveSettings {
   float rmax = 0.0f;         // the larger of the tool radius and the outer radius
   float clearance = 0.0f;
   float safe_z = 0.0f;
+  bool tool_safe_z = true;   // the safe Z holds the tool's own: the path can come down from it
 };
 
 struct PathPoint {
@@ -60,11 +61,13 @@ class UpwardMoves {
   PathPoint last;        // the remembered end of the previous run
   bool second_pass = false;
   bool first_point = true;  // no approach made yet in this pass
+  bool entered = false;     // the path's first approach has been made, in either pass
 
   // (X, y, z) with the current move kind.
   void write(float y, float z);
   void remember(float y, float z) { last = {section, y, z}; }
   bool has_last() const { return last.y != no_point; }
+  bool wrote_any() const { return wrote_any_; }
 
   // `approach`: the moves that lead to (y, z) of the current section; the
   // caller then writes the point itself.
@@ -86,6 +89,7 @@ class UpwardMoves {
 
   Sink sink_;
   int arc_step_;
+  bool wrote_any_ = false;
 };
 
 }  // namespace upfinish

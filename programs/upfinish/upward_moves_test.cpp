@@ -87,7 +87,8 @@ TEST_F(Approaches, TheArcOfRadiusTwoHasFivePointsFromBehindThePoint) {
 TEST_F(Approaches, TheVerticalEntryStartsBesideThePart) {
   plate(0.0f);
   UpwardMoves m = moves({.vertical = true, .rmax = 1.0f, .clearance = 1.0f, .safe_z = 30.0f});
-  m.first_point = false;
+  m.first_point = false;  // a later approach of the path
+  m.entered = true;
   m.approach(-49.5f, 1.0f, 1);
   ASSERT_EQ(path_.size(), 1u);  // no last point: no link
   // The profile of length 5 has steps of 5/6; its third sample, at
