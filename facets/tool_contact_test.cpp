@@ -374,7 +374,9 @@ TEST_F(ToolContact, BallHeightsOverRandomTrianglesLieBetweenTheExactOnes) {
         calvalz(x, y, 0, z, err);
         ASSERT_EQ(err, 0);
         const double low = exact_ball(t, re, x, y), high = exact_ball(t, r, x, y);
-        if (low != no_contact) ASSERT_GE(z, low - 1e-3);
+        if (low != no_contact) {
+          ASSERT_GE(z, low - 1e-3);
+        }
         if (high == no_contact) {
           ASSERT_EQ(z, no_contact);
         } else {
