@@ -211,6 +211,16 @@ const Case cases[] = {
     {"levelchain", "tool frame file that does not read", spoiled_tool_frame, 1, frame_unreadable},
     {"upfinish", "tool frame file that does not read", spoiled_tool_frame, 1, frame_unreadable},
     {"levelcorners", "tool frame file that does not read", spoiled_tool_frame, 1, frame_unreadable},
+    // The model section's grid patches.
+    {"levelcorners", "grid patch file with a wrong length byte",
+     [](ChainInputs& z) {
+       // One patch header: byte 75, then the 48 bytes between two length bytes.
+       std::string bytes(1, '\x4b');
+       bytes += '\x30' + std::string(48, '\0') + '\x31';
+       bytes += '\x82';
+       z.write(z.tmp("tsl1.tmp"), bytes);
+     },
+     2, "tsl1.tmp"},
     // The part model of the model section.
     {"levelcorners", "part model that is no record file",
      [](ChainInputs& z) { z.write(z.zone("basepart.bas"), std::string(300, 'x')); }, 1,
@@ -282,6 +292,23 @@ TEST_F(ChainInputs, PartModelCountingBeyondItsRecordsIsReadAsFarAsItGoes) {
   const ProgramRun r = run("levelpath");
   EXPECT_EQ(r.status, 0) << r.console;
   EXPECT_TRUE(file_bytes(tmp("tslcon.sup")) == whole);
+}
+
+// Without grid patch files the model section has no grid patch: the
+// treated contours are those of the example.
+TEST_F(ChainInputs, ModelSectionWithoutGridPatchFiles) {
+  ASSERT_NO_FATAL_FAILURE(prepare("levelcorners"));
+  const std::filesystem::path kept = paths_.root + "/kept";
+  std::filesystem::copy(paths_.tmp, kept);
+  ASSERT_EQ(run("levelcorners").status, 0);
+  const std::string treated = file_bytes(tmp("tslcon.inf"));
+  std::filesystem::remove_all(paths_.tmp);
+  std::filesystem::copy(kept, paths_.tmp);
+  std::filesystem::remove(tmp("tsl1.tmp"));
+  std::filesystem::remove(tmp("tsl2.tmp"));
+  const ProgramRun r = run("levelcorners");
+  EXPECT_EQ(r.status, 0) << r.console;
+  EXPECT_TRUE(file_bytes(tmp("tslcon.inf")) == treated);
 }
 
 // A program leaves no output of the other contour mode from an earlier job:
