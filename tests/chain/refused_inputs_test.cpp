@@ -125,9 +125,7 @@ void tool_radius_zero(ChainInputs& z) {
   z.write_job([](example_job::JobSettings& job) { job.radius = 0.0f; });
 }
 void step_zero(ChainInputs& z) { ASSERT_TRUE(chain_files::write_step_file(z.tmp("opt01"), 0.0f)); }
-
 void no_part_model(ChainInputs& z) { std::filesystem::remove(z.zone("basepart.bas")); }
-
 void spoiled_tool_frame(ChainInputs& z) { z.write(z.zone("outil1.mul"), "a matrix\r\n1 2\r\nno numbers\r\n"); }
 
 const std::string job_file_missing = "job parameter file outil.par is missing";
