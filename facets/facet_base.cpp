@@ -124,42 +124,58 @@ bool open_base_file(int& unit, std::string_view name, std::string_view descripti
   return io_status == status::ok;
 }
 
-bool load(FacetBase& b, int unitdim, int unitres) {
+enum class Load { done, unsound, nothing_in_use };
+
+Load load(FacetBase& b, int unitdim, int unitres) {
   b.unit_dim = unitdim;
-  if (!open_base_file(b.unit_dim, "$TSLZONE/base.dim", "15R", b.io_status)) return false;
+  if (!open_base_file(b.unit_dim, "$TSLZONE/base.dim", "15R", b.io_status)) return Load::unsound;
   b.unit_res = unitres;
-  if (!open_base_file(b.unit_res, "$TSLZONE/base.res", "1R", b.io_status)) return false;
+  if (!open_base_file(b.unit_res, "$TSLZONE/base.res", "1R", b.io_status)) return Load::unsound;
 
   GroupRecord rec{};
-  if (read_group_record(b, 1, rec) != status::ok) return false;
+  if (read_group_record(b, 1, rec) != status::ok) return Load::unsound;
   const auto count = services::try_real_to_int<int>(rec[0]);
-  if (!count || *count <= 1) return false;
+  if (!count || *count <= 1) return Load::unsound;
   b.record_count = *count;
 
   // The end word first: the group checks need it, and a record count beyond
   // the file shows here.
-  if (read_group_record(b, b.record_count, rec) != status::ok) return false;
+  if (read_group_record(b, b.record_count, rec) != status::ok) return Load::unsound;
   int first_unused = 0;
   decode_words(rec, first_unused, b.end_word);
-  if (b.end_word < 1) return false;
+  if (b.end_word < 1) return Load::unsound;
   const int cached = std::min(b.end_word - 1, cached_words);
   b.words.assign(static_cast<std::size_t>(cached), 0.0f);
   for (int w = 1; w <= cached; ++w) {
     records::fb_readd(b.unit_res, w, b.io_status);
     if (b.io_status != status::ok || records::fb_get_r(b.words[static_cast<std::size_t>(w - 1)]) != status::ok)
-      return false;
+      return Load::unsound;
   }
 
   EntityMemo memo;
+  bool facets_in_use = false;
   for (int g = 2; g <= b.record_count; ++g) {
-    if (read_group_record(b, g, rec) != status::ok) return false;
+    if (read_group_record(b, g, rec) != status::ok) return Load::unsound;
     int first = 0;
     int end = 0;
     decode_words(rec, first, end);
-    if (!group_is_sound(first, end, b.end_word)) return false;
-    if (g <= last_cached_group) b.groups.push_back(decode_group(b, rec, memo));
+    if (!group_is_sound(first, end, b.end_word)) return Load::unsound;
+    const FacetGroup group = decode_group(b, rec, memo);
+    facets_in_use = facets_in_use || (group.first != 0 && group.first < group.end);
+    if (g <= last_cached_group) b.groups.push_back(group);
   }
-  return true;
+  // Without a group in use every contact query would find no part.
+  return facets_in_use ? Load::done : Load::nothing_in_use;
+}
+
+// Why no group is in use: the part model that says which entities are
+// used, or the entities themselves.
+std::string nothing_in_use_cause() {
+  int err = 0;
+  geometry::base_open(err);
+  if (err == 1) return "part model file basepart.bas is missing";
+  if (err != status::ok) return "part model file basepart.bas cannot be read";
+  return "no facet group of base.dim belongs to an entity in use";
 }
 
 }  // namespace
@@ -170,13 +186,18 @@ void inibase(int unitdim, int unitres, int& err) {
   b = FacetBase{};
   services::getscale(b.scale);
   err = 0;
-  if (load(b, unitdim, unitres)) return;
+  const Load loaded = load(b, unitdim, unitres);
+  if (loaded == Load::done) return;
 
   close_units(b);
   b = FacetBase{};
   services::console_list({"erreur dans inibase"});
-  services::console_list({"les fichiers base.dim et base.res sont absents"});
-  services::console_list({"ils sont crees a partir de facet.res par prepfac >2.1"});
+  if (loaded == Load::nothing_in_use) {
+    services::console_list({nothing_in_use_cause()});
+  } else {
+    services::console_list({"les fichiers base.dim et base.res sont absents"});
+    services::console_list({"ils sont crees a partir de facet.res par prepfac >2.1"});
+  }
   facet_pause();
   err = 1;
 }

@@ -36,9 +36,10 @@ struct FacetGroup {
 
 // `inibase`: opens both files on the given typed-record-file units (0 takes
 // free ones) and loads the caches; err 0, or 1 after the console lines and
-// the pause when the base is missing or not sound: a record count of 1 or
+// the pause when the base is missing or not sound (a record count of 1 or
 // less or beyond the file, a group or a facet that runs past the words
-// stored, an unreadable record.
+// stored, an unreadable record) or when no group holding facets belongs
+// to an entity in use (then the second line tells why).
 void inibase(int unitdim, int unitres, int& err);
 
 // `setfactol`: the facet tolerance, the error bound of the edge sampling.

@@ -1,6 +1,7 @@
 #include "facets/facet_base.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "facets/facet_test_support.h"
@@ -149,6 +150,41 @@ TEST_F(FacetBase, AZoneOfAnyLengthHoldsItsBaseAndOneTooLongStops) {
   EXPECT_NE(console.find("Path too long: " + deep + "/base.dim\nStop - Program terminated."), std::string::npos)
       << console.substr(0, 100);
   EXPECT_EQ(console.find("absents"), std::string::npos);
+}
+
+// A base of which no group is in use would let every query find nothing:
+// its loading fails, with the cause on the console.
+TEST_F(FacetBase, BaseWithoutAGroupInUseIsRefused) {
+  const struct {
+    const char* what;
+    float status;
+    void (*spoil)(const std::string& zone);
+    std::string cause;
+  } cases[] = {
+      {"no entity in use", 3.0f, nullptr, "no facet group of base.dim belongs to an entity in use"},
+      {"no part model", 1.0f, [](const std::string& zone) { std::filesystem::remove(zone + "/basepart.bas"); },
+       "part model file basepart.bas is missing"},
+      {"part model no record file", 1.0f,
+       [](const std::string& zone) { records::testing::write_bytes(zone + "/basepart.bas", testing::Bytes(300, 0x41)); },
+       "part model file basepart.bas cannot be read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::reset_facet_state();
+    const std::size_t before = console_.bytes().size();
+    BaseBuilder b;
+    const int entity = b.entity(c.status);
+    b.group(entity, {flat_facet(0, 1, 0, 1, 0)});
+    b.group(entity, {flat_facet(0, 1, 0, 1, 2)});
+    b.write(zone_);
+    if (c.spoil) c.spoil(zone_);
+    int err = 0;
+    inibase(0, 0, err);
+    EXPECT_EQ(err, 1);
+    const std::string shown = console_.bytes().substr(before);
+    EXPECT_TRUE(shown.ends_with("erreur dans inibase\n" + c.cause + "\nType a blank line to continue")) << shown;
+    EXPECT_EQ(facet_group_count(), 0);
+  }
 }
 
 // Every unsound base is refused whole at loading, so that no query reads

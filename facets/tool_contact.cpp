@@ -125,12 +125,12 @@ void edgesect(Vec3& a, Vec3& b, float u, std::vector<std::array<float, 2>>& cros
 
 }  // namespace
 
-void initool(float rt, float r2, int tool_number) {
+int initool(float rt, float r2, int tool_number) {
   Tool& t = tool();
   t.rt = rt;
   // A negative flat radius has no tool shape: the tool is taken as a ball.
   t.r2 = std::max(r2, 0.0f);
-  toolmat(tool_number, t.mat);
+  return toolmat(tool_number, t.mat);
 }
 
 float tool_corner_radius() { return tool().rt; }

@@ -43,8 +43,8 @@ struct ContactLists {
 };
 
 // `initool`: RT = rt, R2 = r2 (a negative one taken as 0), and the tool
-// frame of the tool (toolmat).
-void initool(float rt, float r2, int tool);
+// frame of the tool (toolmat), whose status it returns.
+int initool(float rt, float r2, int tool);
 float tool_corner_radius();  // RT
 float tool_flat_radius();    // R2
 

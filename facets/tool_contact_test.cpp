@@ -186,6 +186,19 @@ TEST_F(ToolContact, WithoutAMatrixFileThePartScaleStillScalesTheFrame) {
   }
 }
 
+// A matrix file that is there but does not read is told to the caller; one
+// that is missing or reads is not.
+TEST_F(ToolContact, AMatrixFileThatDoesNotReadIsAFailure) {
+  using geometry::testing_support::identity;
+  using geometry::testing_support::matrix_text;
+  configuration_.scratch.write("zone/outil1.mul", matrix_text(identity(), identity()));
+  configuration_.scratch.write("zone/outil2.mul", "a matrix\r\n1 2\r\nno numbers\r\n");
+  EXPECT_EQ(initool(3, 0, 1), 0);
+  EXPECT_NE(initool(3, 0, 2), 0);
+  EXPECT_EQ(initool(3, 0, 3), 0);
+  EXPECT_EQ(tool_frame_fault(2), "tool frame file " + zone_ + "/outil2.mul cannot be read");
+}
+
 TEST_F(ToolContact, NothingTouchedAndDisabledGroups) {
   BaseBuilder b;
   const int active = b.entity(1.0f);

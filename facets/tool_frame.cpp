@@ -4,6 +4,8 @@
 #include <cstddef>
 
 #include "geometry/axis_system_doors.h"
+#include "services/file_units.h"
+#include "services/status.h"
 #include "services/tool_names.h"
 #include "services/units.h"
 
@@ -17,16 +19,25 @@ bool is_identity(const Mat3& mat) { return mat[0] == identity_marker; }
 
 }  // namespace
 
-void toolmat(int tool, Mat3& mat) {
+int toolmat(int tool, Mat3& mat) {
   mat = identity_mat3;
   float scale = 1.0f;
   services::getscale(scale);
   int system = geometry::axis_calcul;
   int err = 0;
-  geometry::axis_define_scaled_f(system, scale, services::toolfile(tool, ".mul"), err);
+  const std::string name = services::toolfile(tool, ".mul");
+  geometry::axis_define_scaled_f(system, scale, name, err);
+  if (err == services::status::ok) return err;
+  // A file that is there but does not read gives the tool no frame.
+  const int status = services::inquire_exists(name) ? err : services::status::ok;
   // Without a readable matrix file the tool works in the part frame, which
   // the part scale scales as it scales every direction the queries take.
-  if (err != 0) geometry::axis_define_scaled_f(system, scale, "CAD", err);
+  geometry::axis_define_scaled_f(system, scale, "CAD", err);
+  return status;
+}
+
+std::string tool_frame_fault(int tool) {
+  return "tool frame file " + services::toolfile(tool, ".mul") + " cannot be read";
 }
 
 Vec3 topoint(const Vec3& p, const Mat3& mat) {

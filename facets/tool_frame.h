@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "geometry/matrix.h"
 
@@ -16,8 +17,12 @@ inline constexpr Mat3 identity_mat3{identity_marker, 0, 0, 0, 0, 0, 0, 0, 0};
 
 // `toolmat`: axis system 3 from the tool's ".mul" file, scaled by the part
 // scale; when that file cannot be read, the part frame scaled alike. mat
-// becomes the identity marker.
-void toolmat(int tool, Mat3& mat);
+// becomes the identity marker. 0, or for a file that is there but does
+// not read the failure of its axis system's definition.
+int toolmat(int tool, Mat3& mat);
+
+// The message of the stop when the tool's ".mul" file does not read.
+std::string tool_frame_fault(int tool);
 
 // `topoint`: a point of the part (axis system 1) into the tool frame, then
 // mat applied unless it is the identity marker.

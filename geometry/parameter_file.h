@@ -11,6 +11,7 @@
 // rdata(1) to 0 in the array being written), write or close.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "geometry/job_parameters.h"
@@ -19,6 +20,16 @@ namespace geometry {
 
 // A fresh set (zeros and blanks) read from the job's file with getjobpar.
 JobParameters read_job_parameters();
+// The same, and what kept the job's file from being read whole: empty when
+// it was, else the message of the stop that names the file and the cause.
+// A file shorter than the program's count is whole.
+JobParameters read_job_parameters(std::string& fault);
+// The same without the conversion to model units: the values as written.
+JobParameters read_written_job_parameters(std::string& fault);
+
+// The message of the stop for a tool radius (parameter 3) that is not
+// above 0; empty when it is.
+std::string tool_radius_fault(const JobParameters& parameters);
 
 void getjobpar(JobParameters& parameters);                    // gettoolpar for tool 0
 void gettoolpar(int tool, JobParameters& parameters);         // readpar, then parunitsin (even after a failure)

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -183,6 +186,49 @@ TEST_F(ParameterFile, EmptyFileReadsAsZeros) {
   getjobpar(job);
   EXPECT_EQ(job.value(1), 0.0f);
   EXPECT_EQ(job.value(2), 0.0f);
+}
+
+// What kept the job's file from being read whole is told by name; a file
+// shorter than the program's count is whole.
+TEST_F(ParameterFile, ReadersTellWhatKeptTheJobFileFromBeingReadWhole) {
+  auto bad_line = numbered_lines(20);
+  bad_line[6] = "abcdefghijklmn   :   7";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::string fault;
+  } cases[] = {
+      {"whole", [&] { write_job_file(numbered_lines(140)); }, ""},
+      {"short", [&] { write_job_file(numbered_lines(3)); }, ""},
+      {"missing", [] {}, "job parameter file outil.par is missing"},
+      {"empty", [&] { write_job_file({}, ""); }, "job parameter file outil.par is empty"},
+      {"directory", [&] { std::filesystem::create_directory(job_file()); },
+       "job parameter file outil.par cannot be read"},
+      {"bad number", [&] { write_job_file(bad_line); }, "job parameter file outil.par: line 7 cannot be read"},
+      {"line too long", [&] { write_job_file({"       1.00000   :   1", std::string(2000, '7')}); },
+       "job parameter file outil.par: line 2 cannot be read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(job_file());
+    c.make();
+    std::string fault = "not told";
+    const JobParameters job = read_job_parameters(fault);
+    EXPECT_EQ(fault, c.fault);
+    if (c.fault.empty()) {
+      EXPECT_EQ(job.value(3), 3.0f);
+    }
+  }
+}
+
+TEST_F(ParameterFile, ToolRadiusMustBeAboveZero) {
+  JobParameters job;
+  for (const float radius : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    job.value(3) = radius;
+    EXPECT_EQ(tool_radius_fault(job), "tool radius <= 0 : job parameter 3") << radius;
+  }
+  job.value(3) = 0.01f;
+  EXPECT_EQ(tool_radius_fault(job), "");
 }
 
 TEST_F(ParameterFile, WrittenLinesShowValueIndexAndLabel) {

@@ -105,8 +105,9 @@ int create_base(int unit, const std::string& path) {
 }
 
 // An existing model: the count from its header, checked against the
-// reserved records and the records the file holds, and the entities of
-// each type counted anew.
+// reserved records, and the entities of each type counted anew among the
+// records the file holds. A count beyond the file is kept: the entities it
+// names beyond the last record are not there (a read gives not_found).
 int load_base(int unit, const std::string& path) {
   auto& s = state();
   int st = 0;
@@ -120,11 +121,12 @@ int load_base(int unit, const std::string& path) {
   const auto count = nearest(rec[part_header::record_count - 1]);
   // A count inside the reserved records would number new entities among
   // them, where no reader looks.
-  if (!count || *count < reserved_records || *count > file_record_count(unit)) return status::read_error;
+  if (!count || *count < reserved_records) return status::read_error;
   s.base.record_count = *count;
   s.type1_count = 0;
   s.type2_count = 0;
-  for (int id = part_first_entity; id <= *count; ++id) {
+  const int held = std::min(*count, file_record_count(unit));
+  for (int id = part_first_entity; id <= held; ++id) {
     readpartrec(id, rec, err);
     if (err != 0) return err;
     const auto type = nearest(rec[entity_field::type - 1]);

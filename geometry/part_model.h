@@ -8,8 +8,9 @@
 // The sub-files of the points, faces and boxes of the entities share the
 // access mode and the module state (part_subfiles.h). err is 0 for
 // success, 1 for a refusal of the routine itself, otherwise a negative
-// status of the record-file layer; a header count that does not fit the
-// file is status::read_error.
+// status of the record-file layer; a header count inside the reserved
+// records is status::read_error. A header count beyond the file is kept:
+// the records the file holds are read, an entity beyond them is not_found.
 #pragma once
 
 #include <array>

@@ -52,7 +52,8 @@ int record_readable(int unit, int record);
 int unit_writable(int unit);
 
 // The last entity record to visit: the integer part of header field 1,
-// kept within the records basepart.bas holds; 0 when the header is unusable.
+// kept within the model's record count; 0 when the header is unusable.
+// Records beyond the file read as not_found.
 int entity_limit(const std::array<float, 12>& header);
 
 }  // namespace geometry::part_model_detail

@@ -257,7 +257,6 @@ TEST_F(PartZone, CorruptModelsAreRefused) {
     int expected;
   };
   const Case cases[] = {
-      {"count beyond the file", with_count(50), status::read_error},
       {"count not a number", with_count(nan), status::read_error},
       {"count zero", with_count(0), status::read_error},
       {"count inside the reserved records", with_count(5), status::read_error},
@@ -276,6 +275,30 @@ TEST_F(PartZone, CorruptModelsAreRefused) {
     EXPECT_EQ(err, c.expected) << c.what;
     read_record(1, err);
     EXPECT_EQ(err, c.expected) << c.what << " (second try)";
+  }
+}
+
+// A header that counts more records than the file holds: the entities the
+// file holds are read and counted, those beyond it are not there.
+TEST_F(PartZone, HeaderCountBeyondTheFileReadsTheRecordsItHolds) {
+  for (const int mode : {1, 3}) {
+    SCOPED_TRACE(mode);
+    reset_all();
+    auto recs = model_records({Entity{.type = 1, .status = 1}.record(), Entity{.type = 2, .status = 3}.record()});
+    recs[0][0] = 50.0f;
+    write("basepart.bas", direct_image(recs, 12));
+    base_setmode(mode);
+    int err = 0;
+    base_open(err);
+    EXPECT_EQ(err, 0);
+    PartRecord rec = read_record(11, err);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(rec[entity_field::status - 1], 3.0f);
+    read_record(12, err);
+    EXPECT_NE(err, 0);
+    int count = 0;
+    base_get_header(part_header::record_count, count, err);
+    EXPECT_EQ(count, 50);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "geometry/part_subfiles.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -43,16 +44,17 @@ void close_subfile(int kind, int& err) {
   file.open = false;
 }
 
-// The record count of a point file comes from the part header; it must be
-// a record the file holds. A file opened for writing whose last record is
-// no marker gets one, so that its last block is closed.
+// The record count of a point file comes from the part header, kept within
+// the records the file holds. A file opened for writing whose last record
+// is no marker gets one, so that its last block is closed.
 int settle_point_file(int kind) {
   OpenFile& file = subfile(kind);
   int count = 0;
   int err = 0;
   base_get_header(kind, count, err);
   if (err != status::ok) return err;
-  if (count < 0 || count > file_record_count(file.unit)) return status::read_error;
+  if (count < 0) return status::read_error;
+  count = std::min(count, file_record_count(file.unit));
   file.record_count = count;
   float x = 0.0f;
   if (count > 0) {

@@ -27,9 +27,10 @@ inline constexpr float no_box_limit = 90000.0f;    // |xmin| above: no box
 
 // Opens the sub-file of kind 8 to 12 when not open. A missing file is
 // err 1 in mode 1, else created; a point file opened for writing gets a
-// closing marker when its last block lacks one. A kind outside 8 to 12 is
-// err 1; a failed open or a record count of the header that the file does
-// not hold is a negative status, and the sub-file stays closed.
+// closing marker when its last block lacks one. A record count of the
+// header beyond the file stands for the records the file holds. A kind
+// outside 8 to 12 is err 1; a failed open or a negative record count is a
+// negative status, and the sub-file stays closed.
 void subfile_open(int kind, int& err);
 void openvisu(int& err);
 void openusib(int& err);

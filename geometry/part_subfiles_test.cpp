@@ -218,33 +218,57 @@ TEST_F(PartZone, ReadOnlySubFileTakesNoPoints) {
   EXPECT_EQ(err, 0);
 }
 
-// A header count that the sub-file does not hold is a read error, and the
-// sub-file stays closed.
-TEST_F(PartZone, SubFileCountsBeyondTheFileAreRefused) {
+// A negative header count is a read error, and the sub-file stays closed.
+TEST_F(PartZone, SubFileWithANegativeCountIsRefused) {
+  for (int mode : {1, 3}) {
+    reset_all();
+    write_model({Entity{}.record()}, false, {0, 0, 0, 0, 0, 0, 0, 0, -2});
+    write_points("baseusib.bas", {marker});
+    base_setmode(mode);
+    int err = 0;
+    openusib(err);
+    EXPECT_EQ(err, status::read_error) << "mode " << mode;
+    int unit = -1;
+    subfile_unit(subfile_usib, unit);
+    EXPECT_EQ(unit, 0);
+  }
+}
+
+// A header count beyond the sub-file: the records the file holds are read,
+// and a file opened for writing is closed with a marker after them.
+TEST_F(PartZone, SubFileCountsBeyondTheFileReadTheRecordsItHolds) {
   struct Case {
     const char* what;
     Record header;
     int kind;
-    std::vector<Record> points;
   };
   const Case cases[] = {
-      {"count beyond the file", {0, 0, 0, 0, 0, 0, 0, 5}, subfile_visu, {marker, marker, {1, 2, 3}}},
-      {"negative count", {0, 0, 0, 0, 0, 0, 0, 0, -2}, subfile_usib, {marker}},
-      {"pair beyond the file", {0, 0, 0, 0, 0, 0, 0, 0, 0, -5000, 0, 1}, subfile_usis, {marker}},
+      {"count beyond the file", {0, 0, 0, 0, 0, 0, 0, 5}, subfile_visu},
+      {"pair beyond the file", {0, 0, 0, 0, 0, 0, 0, 0, 0, -5000, 0, 1}, subfile_usis},
   };
   const char* names[] = {"basevisu.bas", "baseusib.bas", "baseusis.bas"};
   for (const Case& c : cases) {
     for (int mode : {1, 3}) {
+      SCOPED_TRACE(std::string(c.what) + " mode " + std::to_string(mode));
       reset_all();
       write_model({Entity{}.record()}, false, c.header);
-      write_points(names[c.kind - subfile_visu], c.points);
+      write_points(names[c.kind - subfile_visu], {marker, marker, {1, 2, 3}});
       base_setmode(mode);
       int err = 0;
       subfile_open(c.kind, err);
-      EXPECT_EQ(err, status::read_error) << c.what << " mode " << mode;
-      int unit = -1;
-      subfile_unit(c.kind, unit);
-      EXPECT_EQ(unit, 0) << c.what;
+      EXPECT_EQ(err, 0);
+      Record p(3, 0.0f);
+      subfile_read(c.kind, 3, p[0], p[1], p[2], err);
+      EXPECT_EQ(err, 0);
+      EXPECT_EQ(p, (Record{1, 2, 3}));
+      int count = 0;
+      subfile_count(c.kind, count);
+      EXPECT_EQ(count, mode == 1 ? 3 : 4);
+      base_close_all();
+      if (mode == 3) {
+        EXPECT_EQ(header_field(c.kind), 4);
+        EXPECT_EQ(bytes(names[c.kind - subfile_visu]).size(), direct_image(std::vector<Record>(4, marker), 3).size());
+      }
     }
   }
 }

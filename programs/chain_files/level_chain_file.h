@@ -16,6 +16,10 @@ namespace chain_files {
 // "$TMP/niv" + the digits of level + ".tmp": "$TMP/niv7.tmp", "$TMP/niv123.tmp".
 std::string level_chain_name(int level);
 
+// Deletes every chain file of a level 1 to 5000 in the temporary directory,
+// so that none of an earlier job stands beside this job's.
+void delete_level_chain_files();
+
 // One chain on a unit the caller opened: separator, points, separator.
 void write_level_chain(int unit, const std::vector<XyzRecord>& chain);
 

@@ -16,6 +16,11 @@ void write_step(int unit, float spacing);
 // The first value of the line.
 services::IoStatus read_step_spacing(int unit, float& spacing);
 
+// The messages of the stop for a section spacing that is not above 0: the
+// step file's, or parameter 7, which a reader takes without the step file.
+inline constexpr std::string_view step_spacing_fault = "section spacing <= 0 in opt01";
+inline constexpr std::string_view parameter_spacing_fault = "section spacing <= 0 : job parameter 7";
+
 bool write_step_file(const std::string& path, float spacing);
 std::optional<float> read_step_file(const std::string& path);
 

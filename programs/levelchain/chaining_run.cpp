@@ -7,6 +7,7 @@
 #include "facets/result_file.h"
 #include "facets/safe_z.h"
 #include "facets/tool_contact.h"
+#include "facets/tool_frame.h"
 #include "geometry/parameter_file.h"
 #include "programs/chain_files/step_file.h"
 #include "programs/levelchain/chain_ordering.h"
@@ -95,7 +96,8 @@ void prepare_tool(const geometry::JobParameters& p, PassSettings& s) {
   facets::lizsecu(services::freeunit(), tool, tool_safe_z, ok);
   if (ok != 1) stop_with("iconf != 1 in lizsecu");
   s.safe_z = stored(ext{p.value(18)} + tool_safe_z);
-  facets::initool(s.tip_radius, std::max(stored(ext{s.outer_radius} - s.tip_radius), 0.0f), tool);
+  if (facets::initool(s.tip_radius, std::max(stored(ext{s.outer_radius} - s.tip_radius), 0.0f), tool) != 0)
+    stop_with(facets::tool_frame_fault(tool));
 }
 
 void write_working_file(const std::vector<chain_files::LevelPathRecord>& records) {
@@ -153,15 +155,22 @@ PassSettings pass_settings(const geometry::JobParameters& p, std::optional<float
 }
 
 void chain_levels() {
-  const geometry::JobParameters p = geometry::read_job_parameters();
-  if (p.value(1) == 0.0f || p.value(2) == 0.0f) stop_with("levelchain rdata(1)=0");
+  std::string fault;
+  const geometry::JobParameters p = geometry::read_job_parameters(fault);
+  // The job's own stop follows the cause, when the file is what failed.
+  if (!fault.empty()) services::trtmsg(fault);
+  if (!fault.empty() || p.value(1) == 0.0f || p.value(2) == 0.0f) stop_with("levelchain rdata(1)=0");
+  if (const std::string radius = geometry::tool_radius_fault(p); !radius.empty()) stop_with(radius);
   std::vector<ChainEntry> entries = read_table();
   const int points = open_points();
   services::delete_old_file(remainder_name);
   services::delete_old_file(working_name);
 
   RunState state;
-  state.settings = pass_settings(p, read_step());
+  const std::optional<float> step = read_step();
+  if (step ? !(*step > 0.0f) : !(p.value(7) > 0.0f))
+    stop_with(step ? chain_files::step_spacing_fault : chain_files::parameter_spacing_fault);
+  state.settings = pass_settings(p, step);
   state.probe = facet_probe();
   services::console_list({"   "});
   services::console_list({services::console_text(42)});

@@ -8,6 +8,7 @@
 #include "geometry/parameter_file.h"
 #include "programs/chain_files/level_file.h"
 #include "programs/chain_files/path_record.h"
+#include "programs/chain_files/step_file.h"
 #include "programs/chain_files/window_file.h"
 #include "programs/levelcorners/block_regrouping.h"
 #include "programs/levelcorners/chamfer.h"
@@ -176,19 +177,28 @@ void treat_corners() {
   SettingInputs in = find_markers();
   if (in.no_corner_file) services::console_list({"zcor.not found !"});
   CornerUnits units;
-  // A run that stops early leaves no earlier job's result of its kind.
+  // A run that stops early leaves no earlier job's result of its kind, and
+  // no run leaves those of the other mode.
   if (in.contour_3d_file) {
     in.angle_degrees = read_angle_file();
     units.zone = create(zone_file_name);
     units.t4 = create(sharp_file_name);
     services::delete_old_file(corner_file_name);
-  } else {
     services::delete_old_file(treated_file_name);
+  } else {
+    for (const std::string_view old : {treated_file_name, zone_file_name, sharp_file_name, corner_file_name})
+      services::delete_old_file(old);
   }
 
-  const geometry::JobParameters p = geometry::read_job_parameters();
+  std::string fault;
+  const geometry::JobParameters p = geometry::read_job_parameters(fault);
+  if (fault.empty()) fault = geometry::tool_radius_fault(p);
+  if (!fault.empty()) services::stop_after_message(fault);
   in.step = read_step();
   const CornerSettings st = derive_settings(p, in);
+  // The chamfers and the corner cuts are measured in sections.
+  if (!(st.d > 0.0f))
+    services::stop_after_message(in.step ? chain_files::step_spacing_fault : chain_files::parameter_spacing_fault);
   const chain_files::ContourWindow window = read_window();
   CornerRun run(st, window);
   if (level_mode(st)) run.prepare_model();

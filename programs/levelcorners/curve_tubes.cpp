@@ -4,6 +4,8 @@
 // so that each keeps a tight box.
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "geometry/axis_systems.h"
 #include "geometry/box_transforms.h"
@@ -13,6 +15,7 @@
 #include "programs/levelcorners/model_zsection.h"
 #include "services/real_to_int.h"
 #include "services/run_frame.h"
+#include "services/status.h"
 
 namespace levelcorners::detail {
 namespace {
@@ -82,7 +85,21 @@ class TubeBuilder {
   CurveTube tube_;
 };
 
-void read_block(ModelSection& model, bool usib, int start, std::int32_t kind, float rt) {
+// A part model file that the section needs and cannot use: a curve left
+// out would let a corner loop cut into the part. err 1 is a missing file.
+[[noreturn]] void unusable(std::string_view name, int err) {
+  services::stop_after_message("part model file " + std::string(name) + (err == 1 ? " is missing" : " cannot be read"));
+}
+
+// The two point files of the curves, with the status of their opening.
+struct PointFiles {
+  int usib = 0;
+  int visu = 0;
+};
+
+void read_block(ModelSection& model, const PointFiles& files, bool usib, int start, std::int32_t kind, float rt) {
+  const char* name = usib ? "baseusib.bas" : "basevisu.bas";
+  if (const int opened = usib ? files.usib : files.visu; opened != 0) unusable(name, opened);
   TubeBuilder builder(model, kind, rt);
   for (int n = start;; ++n) {
     Point3 p;
@@ -91,18 +108,23 @@ void read_block(ModelSection& model, bool usib, int start, std::int32_t kind, fl
       geometry::readusib(n, p.x, p.y, p.z, err);
     else
       geometry::readvisu(n, p.x, p.y, p.z, err);
-    // A record that cannot be read ends the block: a block without its
-    // closing marker would otherwise be read for ever.
-    if (err != 0 || std::round(ext{p.x}) == ext{geometry::block_marker}) break;
+    // The end of the file ends a block that lacks its closing marker;
+    // a record that does not read stops the run.
+    if (err == services::status::not_found) break;
+    if (err != 0) unusable(name, err);
+    if (std::round(ext{p.x}) == ext{geometry::block_marker}) break;
     builder.take(p);
   }
   builder.close();
 }
 
+// The record count of the part header; 0 without a part model.
 int record_count() {
   geometry::PartRecord header{};
   int err = 0;
   geometry::readpartrec(1, header, err);
+  if (err == 1) return 0;
+  if (err != 0) unusable("basepart.bas", err);
   const auto count = services::try_real_to_int<std::int32_t>(header[geometry::part_header::record_count - 1]);
   if (!count) services::fatal("intzprep", "the part model header holds no record count", {});
   return *count;
@@ -112,9 +134,9 @@ int record_count() {
 
 void load_curve_tubes(ModelSection& model, float xmin, float ymin, float xmax, float ymax, float zlow) {
   const ToolValues& tool = model.tool;
-  int err = 0;
-  geometry::openusib(err);
-  geometry::openvisu(err);
+  PointFiles files;
+  geometry::openusib(files.usib);
+  geometry::openvisu(files.visu);
   const int last_record = record_count();
 
   const ext reach = ext{tool.corner} + tool.safe_radius + tool.offset;
@@ -122,11 +144,14 @@ void load_curve_tubes(ModelSection& model, float xmin, float ymin, float xmax, f
                       real(ext{ymax} + reach), 0.0f, 0.0f};
   const float zl = real(ext{zlow} - tool.safe_radius - tool.offset - 1.0f);
 
-  // Records that cannot be read leave the values of the last one read.
   geometry::PartRecord rec{};
   geometry::Box6 box{};
+  int err = 0;
   for (int id = geometry::part_first_entity; id <= last_record; ++id) {
     geometry::readpartrec(id, rec, err);
+    // A header that counts beyond the file: its records are all there is.
+    if (err == services::status::not_found) break;
+    if (err != 0) unusable("basepart.bas", err);
     auto field = [&rec](int k) { return rec[static_cast<std::size_t>(k - 1)]; };
     if (field(geometry::entity_field::status) != 1.0f || field(geometry::entity_field::kind) == 3.0f) continue;
     const auto type = services::try_real_to_int<std::int32_t>(field(geometry::entity_field::type));
@@ -144,13 +169,16 @@ void load_curve_tubes(ModelSection& model, float xmin, float ymin, float xmax, f
     if (!first || *first == 0) continue;
 
     geometry::readdim(id, box, err);
+    // A box beyond the box file was never written: no box, like a null one.
+    if (err == services::status::not_found) continue;
+    if (err != 0) unusable("basedim.bas", err);
     geometry::Box6 cal{};
     geometry::boxtocal(box, cal, geometry::axis_cad);
     if (!boxover(cal[0], cal[2], cal[1], cal[3], window, 0) || !zreach(zl, cal[4], cal[5])) continue;
 
     const float rc = real(ext{tool.scale} * field(geometry::entity_field::value));
     if (rc != 0.0f && kind != tube_visu) kind = tube_radius;
-    read_block(model, usib, *first, kind, real(ext{tool.radius} + rc));
+    read_block(model, files, usib, *first, kind, real(ext{tool.radius} + rc));
   }
 
   geometry::closedim(err);

@@ -50,9 +50,12 @@ void load_grid_patches(ModelSection& model, float xmin, float ymin, float xmax, 
   const int unit = open_headers();
   for (;;) {
     PatchHeader h;
-    if (services::try_read_unformatted(unit, {h.nu, h.nv, h.first, h.kind, h.xmin, h.xmax, h.ymin, h.ymax, h.zmin,
-                                              h.zmax, h.unused, h.extra}) != services::IoStatus::ok)
-      break;
+    const services::IoStatus read = services::try_read_unformatted(
+        unit, {h.nu, h.nv, h.first, h.kind, h.xmin, h.xmax, h.ymin, h.ymax, h.zmin, h.zmax, h.unused, h.extra});
+    // A header that does not read is no end of the patches: those after it
+    // would be missing from the section.
+    if (read == services::IoStatus::error) services::unit_error("read", unit);
+    if (read != services::IoStatus::ok) break;
     if (outside(h, xmin, ymin, xmax, ymax)) continue;
     if (h.nu < 0 || h.nv < 0)
       services::fatal("intzprep", "grid patch of % by % points in tsl1.tmp", {h.nu, h.nv});

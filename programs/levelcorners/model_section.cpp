@@ -261,8 +261,9 @@ void intzprep(float xmin, float ymin, float xmax, float ymax, float zlow) {
   model.limits = next_limits();
   model.debug = services::inquire_exists("dbug.tmp") ? 1 : 0;
 
-  geometry::JobParameters parameters;
-  geometry::getjobpar(parameters);
+  std::string fault;
+  const geometry::JobParameters parameters = geometry::read_job_parameters(fault);
+  if (!fault.empty()) services::stop_after_message(fault);
   const auto tool_number = services::try_real_to_int<std::int32_t>(parameters.value(2));
   if (!tool_number) services::fatal("intzprep", "the job names no tool number", {});
   const std::string matrix_file = services::toolfile(*tool_number, ".mul");
@@ -270,6 +271,10 @@ void intzprep(float xmin, float ymin, float xmax, float ymax, float zlow) {
   services::getscale(scale);
   int calcul = geometry::axis_calcul, err = 0;
   geometry::axis_define_scaled_f(calcul, scale, matrix_file, err);
+  // Without the file the part's own frame is kept; a file that is there but
+  // does not read gives no frame to cut the model in.
+  if (err != 0 && services::inquire_exists(matrix_file))
+    services::stop_after_message("tool frame file " + matrix_file + " cannot be read");
 
   model.tool = tool_values(parameters, extra_offset(), scale);
 

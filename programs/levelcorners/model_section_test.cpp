@@ -342,6 +342,7 @@ TEST_F(ModelPreparation, ATemporaryDirectoryOfAnyLengthHoldsTheModelFiles) {
   const std::string long_tmp = services::testing_support::make_long_directory(tmp("long"), 300);
   ::setenv("TSLTMPDIR", long_tmp.c_str(), 1);
   set_section_limits({.flat_headers_in_memory = 1, .flat_stream = 8});
+  job(5.0f, 0.0f);
   para(0.1f);
   const auto g = flats({{0, 5, 0, 5, 0, 1, {{{0, 0, 0}, {5, 5, 1}}, {{1, 1, 1}}}},
                         {1, 2, 1, 2, 0, 1, {{{1, 2, 3}}}},

@@ -57,14 +57,21 @@ int open_reduced_points() {
   return unit;
 }
 
+// The step: the step file's spacing, capped at 1, else parameter 7. The
+// link distance and the chain reduction follow it: one not above 0 would
+// cut every jump into a chain of its own.
 float read_step(const geometry::JobParameters& p) {
   const int unit = services::freeunit();
   int err = 0;
   services::openfmt(unit, chain_files::step_file_name, 1, err);
-  if (err != 0) return p.value(7);
+  if (err != 0) {
+    if (!(p.value(7) > 0.0f)) services::stop_after_message(chain_files::parameter_spacing_fault);
+    return p.value(7);
+  }
   float value = 0.0f;
   if (chain_files::read_step_spacing(unit, value) != services::IoStatus::ok) services::unit_error("read", unit);
   services::close_unit(unit);
+  if (!(value > 0.0f)) services::stop_after_message(chain_files::step_spacing_fault);
   return std::min(value, 1.0f);
 }
 
@@ -209,11 +216,16 @@ levelpath::ReductionForm ordering_reduction(float parameter9) {
 }
 
 void order_levels() {
-  geometry::JobParameters p = geometry::read_job_parameters();
+  std::string fault;
+  geometry::JobParameters p = geometry::read_job_parameters(fault);
+  if (!fault.empty()) services::stop_after_message(fault);
   // Should the run stop before it writes them, the corner stage must not
   // find an earlier job's pieces and window.
   services::delete_old_file(chain_files::path_record_name);
   services::delete_old_file(chain_files::window_file_name);
+  // Chain files are written only for this job's levels, and none in 3-D
+  // contour mode: those of an earlier job would pass for this one's.
+  chain_files::delete_level_chain_files();
   services::console_list({"   "});
   services::console_list({services::console_text(166, true)});
   services::console_list({"   "});

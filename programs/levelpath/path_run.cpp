@@ -9,6 +9,7 @@
 #include "facets/result_file.h"
 #include "facets/safe_z.h"
 #include "facets/tool_contact.h"
+#include "facets/tool_frame.h"
 #include "geometry/parameter_file.h"
 #include "programs/chain_files/contour_points.h"
 #include "programs/chain_files/level_file.h"
@@ -96,7 +97,8 @@ void prepare_tool(PathSettings& s, float job_safe_z) {
   facets::lizsecu(services::freeunit(), s.tool, tool_safe_z, ok);
   if (ok != 1) stop_with("iconf != 1");
   s.safe_z = stored(ext{job_safe_z} + tool_safe_z);
-  facets::initool(s.tip_radius, std::max(stored(ext{s.outer_radius} - s.tip_radius), 0.0f), s.tool);
+  if (facets::initool(s.tip_radius, std::max(stored(ext{s.outer_radius} - s.tip_radius), 0.0f), s.tool) != 0)
+    stop_with(facets::tool_frame_fault(s.tool));
 }
 
 // The remainder of the last cycle becomes the next cycle's working file.
@@ -178,13 +180,18 @@ Levels read_levels(int unit) {
 
 void make_level_path() {
   services::delete_old_file(working_file_name);
-  const geometry::JobParameters p = geometry::read_job_parameters();
+  std::string fault;
+  const geometry::JobParameters p = geometry::read_job_parameters(fault);
+  if (fault.empty()) fault = geometry::tool_radius_fault(p);
+  if (!fault.empty()) stop_with(fault);
   console_block(start_text);
   redcont(levelpath_reduction);
   int err = 0;
   const int table_unit = open_text(reduced_table_name, err);
   const int points_unit = open_reduced_points();
   const std::optional<float> step = read_step();
+  if (step ? !(*step > 0.0f) : !(p.value(7) > 0.0f))
+    stop_with(step ? chain_files::step_spacing_fault : chain_files::parameter_spacing_fault);
   console_block(settings_text);
 
   const int level_unit = open_text(chain_files::level_file_name, err);

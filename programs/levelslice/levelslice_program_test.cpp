@@ -397,7 +397,10 @@ TEST_F(LevelsliceRun, JobWithoutSectionSpacingStops) {
     const auto r = run();
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(marker_kept());
-    EXPECT_NE(r.console.find("section spacing <= 0 : job parameter 7\n" + stop_line), std::string::npos);
+    // Without the parameter file the stop names the file, not parameter 7.
+    const std::string message =
+        missing_file ? "job parameter file outil.par is missing" : "section spacing <= 0 : job parameter 7";
+    EXPECT_NE(r.console.find(message + "\n" + stop_line), std::string::npos) << r.console;
     EXPECT_FALSE(file_exists(tmp("opt01")));
   }
 }

@@ -140,7 +140,10 @@ void stop_on(SliceStatus status, int direction) {
 }  // namespace
 
 void slice_job() {
-  const geometry::JobParameters parameters = geometry::read_job_parameters();
+  std::string fault;
+  const geometry::JobParameters parameters = geometry::read_job_parameters(fault);
+  if (fault.empty()) fault = geometry::tool_radius_fault(parameters);
+  if (!fault.empty()) services::stop_after_message(fault);
   const SliceSettings settings = settings_of(parameters);
 
   int unit = create_text_file("$TMP/dist");
@@ -157,9 +160,8 @@ void slice_job() {
 
   const int step = section_step_of(settings, profiles.count);
   const float spacing = step_spacing(settings, step);
-  // leveltrace divides by the spacing: a missing or bad parameter file
-  // leaves parameter 7 at 0.
-  if (!(spacing > 0.0f)) services::stop_after_message("section spacing <= 0 : job parameter 7");
+  // leveltrace divides by the spacing.
+  if (!(spacing > 0.0f)) services::stop_after_message(chain_files::parameter_spacing_fault);
   unit = create_text_file(chain_files::step_file_name);
   chain_files::write_step(unit, spacing);
   services::close_unit(unit);

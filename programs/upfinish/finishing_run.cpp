@@ -10,6 +10,7 @@
 #include "facets/result_file.h"
 #include "facets/safe_z.h"
 #include "facets/tool_contact.h"
+#include "facets/tool_frame.h"
 #include "geometry/parameter_file.h"
 #include "services/console.h"
 #include "services/file_units.h"
@@ -57,13 +58,13 @@ class FinishingPasses {
     moves_.first_point = true;
     float h = 0.0f;
     std::int32_t direction = 0;
-    if (services::try_read_unformatted(profile_unit_, {h, direction}) != services::IoStatus::ok) return;
+    if (!read_record({h, direction})) return;
     moves_.settings.direction = direction == 1 ? 1 : 0;
     if (!moves_.second_pass) moves_.last.y = no_point;
     Section section;
     for (;;) {
       float x = 0.0f;
-      if (services::try_read_unformatted(profile_unit_, {x}) != services::IoStatus::ok) return;
+      if (!read_record({x})) return;
       // A section without a coordinate has no point records.
       if (x > invalid_height) continue;
       show_progress(x);
@@ -94,6 +95,14 @@ class FinishingPasses {
   }
 
  private:
+  // A record of the section file: false at its end; one that does not read
+  // is a run-time input error.
+  bool read_record(services::InList fields) {
+    const services::IoStatus read = services::try_read_unformatted(profile_unit_, fields);
+    if (read == services::IoStatus::error) services::unit_error("read", profile_unit_);
+    return read == services::IoStatus::ok;
+  }
+
   void show_progress(float x) {
     const int value = whole(stored(std::fabs(ext{x} - settings_.low - settings_.origin)));
     if (value == progress_) return;
@@ -169,10 +178,12 @@ void finish_upward() {
   services::console_list({services::console_text(192, false)});
   blank_line();
   // The job parameters as written and in model units (getjobpar's two steps).
-  geometry::JobParameters written;
-  geometry::readpar(0, written);
+  std::string fault;
+  const geometry::JobParameters written = geometry::read_written_job_parameters(fault);
   geometry::JobParameters parameters = written;
   geometry::parunitsin(parameters.rdata);
+  if (fault.empty()) fault = geometry::tool_radius_fault(parameters);
+  if (!fault.empty()) services::stop_after_message(fault);
   FinishSettings settings = finish_settings(parameters, written);
 
   const int result_unit = services::freeunit();
@@ -196,7 +207,8 @@ void finish_upward() {
   int err = 0;
   facets::inibase(10, 11, err);
   if (err != 0) services::stop_after_message("PROBLEME AVEC inibase");
-  facets::initool(settings.corner_radius, settings.flat_radius, settings.tool);
+  if (facets::initool(settings.corner_radius, settings.flat_radius, settings.tool) != 0)
+    services::stop_after_message(facets::tool_frame_fault(settings.tool));
   passes.run_pass();
   if (settings.single_pass) return passes.finish();
   passes.turn();

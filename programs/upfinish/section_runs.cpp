@@ -157,7 +157,11 @@ bool read_section(int unit, bool single_pass, Section& section) {
   for (;;) {
     float a = 0.0f;
     float zp = 0.0f;
-    if (services::try_read_unformatted(unit, {a, zp}) != services::IoStatus::ok) return false;
+    const services::IoStatus read = services::try_read_unformatted(unit, {a, zp});
+    // Only the end of the file ends the section short; a record that does
+    // not read would pass a shorter path for the whole one.
+    if (read == services::IoStatus::error) services::unit_error("read", unit);
+    if (read != services::IoStatus::ok) return false;
     if (a > section_end) break;
     if (zp < invalid_height) invalid_in_row = 0;
     if (zp > invalid_height) {

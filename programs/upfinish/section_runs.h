@@ -23,7 +23,8 @@ struct Section {
 };
 
 // Reads the point records of a section up to its end record into section;
-// false when the file ends or fails first. Invalid points (z above 90000)
+// false when the file ends first; a record that does not read is a
+// run-time input error. Invalid points (z above 90000)
 // are dropped at the start and beyond two in a row. In single-pass mode
 // the highest point is the last, at the height of the climb. A 5001st
 // point is the numbered error 100.

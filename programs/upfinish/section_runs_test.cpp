@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -166,6 +167,32 @@ TEST_F(SectionReading, TheClimbEndsWhereTheProfileFallsByMoreThanATenth) {
   const Section single = read(points, true, complete);
   EXPECT_EQ(single.imax, 5);
   EXPECT_EQ(single.z.back(), 0.95f);
+}
+
+// A point record that does not read (its trailing length byte differs) is
+// a run-time input error, not the end of the section.
+TEST_F(SectionReading, APointThatDoesNotReadIsAnInputError) {
+  const std::string path = zone_ + "/outil1.usi";
+  test_support::write_section_profile_file(path, {0.0f, 0, {{5.0f, {{0, 1}, {1, 2}, {2, 3}}}}});
+  // Byte 75, the header record (10 bytes), the section record (6 bytes),
+  // then the first point: its trailing length byte at offset 26.
+  {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(26);
+    file.put('\x07');
+  }
+  services::open_unit({20, path, services::Disposition::old_file, services::Form::unformatted});
+  float h = 0.0f, c = 0.0f;
+  std::int32_t direction = 0;
+  services::read_unformatted(20, {h, direction});
+  services::read_unformatted(20, {c});
+  Section s;
+  try {
+    read_section(20, false, s);
+    ADD_FAILURE() << "the section was read";
+  } catch (const services::RunStop& stop) {
+    EXPECT_EQ(stop.status, services::io_error_status);
+  }
 }
 
 TEST_F(SectionReading, MoreThanFiveThousandPointsIsTheNumberedError) {
