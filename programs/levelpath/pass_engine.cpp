@@ -121,7 +121,9 @@ Loaded load_chains(int unit, bool limited, const LoadLimits& limits) {
       }
     }
   }
-  while (nch > 0 && (t.first[nch] == 0 || t.last[nch] == 0)) --nch;
+  // The last slot holds no chain when it is empty, nor when the file ends
+  // on a chain of one point, dropped as every other one.
+  while (nch > 0 && (t.first[nch] == 0 || t.last[nch] == 0 || t.last[nch] <= t.first[nch])) --nch;
   t.npts = nch > 0 ? t.last[nch] : 0;
   t.nch = nch;
   const auto points = static_cast<std::size_t>(t.npts) + 1;
