@@ -43,11 +43,13 @@ std::string_view working_name(const PathSettings& settings) {
   return settings.int_file ? int_file_name : working_file_name;
 }
 
-// The rest of the working file, unchanged, for the next cycle.
-void write_remainder(int in) {
+// The rest of the working file, unchanged, for the next cycle, after the
+// point it shares with this one, if any.
+void write_remainder(int in, const std::optional<PathRecord>& overlap) {
   const int out = services::freeunit();
   int err = 0;
   services::openunf(out, remainder_file_name, 2, err);
+  if (overlap) chain_files::write_path_record(out, *overlap);
   copy_path_records(in, out);
   services::close_unit(out);
 }
@@ -104,6 +106,7 @@ Loaded load_chains(int unit, bool limited, const LoadLimits& limits) {
       }
       if (limited && npts > limits.points) {
         loaded.stopped = true;
+        loaded.overlap = r;
         break;
       }
     } else {
@@ -193,7 +196,7 @@ void levpass(int& mode, int pass, const LevelTable& levels, float margin, PathSe
   if (err == 0) {
     loaded = load_chains(in, pass == 1, limits);
     if (loaded.stopped) {
-      write_remainder(in);
+      write_remainder(in, loaded.overlap);
       settings.remainder = true;
     }
   }

@@ -101,10 +101,13 @@ TEST_F(PassEngine, LimitsStopTheLoadingOfAFirstPassOnly) {
     const char* name;
     LoadLimits limits;
     std::vector<Span> chains;
-    std::size_t next;  // the first record not loaded
+    std::size_t rest;  // the first record of the remainder
   } cases[] = {
       {"a chain end past the chain limit", {.chains = 2}, {{1, 3, 4}, {4, 6, 3}}, 10},
-      {"a point past the point limit", {.points = 4}, {{1, 3, 4}, {4, 5, 3}}, 8},
+      // The remainder starts with the last point loaded, so that the
+      // segment from it to the next point is cut in the next cycle.
+      {"a point past the point limit", {.points = 4}, {{1, 3, 4}, {4, 5, 3}}, 7},
+      {"a point past the point limit at a chain's start", {.points = 3}, {{1, 3, 4}}, 6},
       {"a chain end past the end limit", {.points_at_end = 5}, {{1, 3, 4}, {4, 6, 3}}, 10},
   };
   for (const auto& c : cases) {
@@ -121,9 +124,11 @@ TEST_F(PassEngine, LimitsStopTheLoadingOfAFirstPassOnly) {
     settings_.remainder = false;
     EXPECT_EQ(pass(join_mode, 1, records, c.limits), join_mode);
     EXPECT_TRUE(settings_.remainder);
-    EXPECT_EQ(read_records("tslcon.tmp"), Records(records.begin() + static_cast<std::ptrdiff_t>(c.next), records.end()));
-    const int cut_chain = c.chains[1].last - c.chains[1].first + 1;
-    EXPECT_EQ(read_records("tslcon.sup"), joined({chain(row(0, 0, 3), 4), chain(row(0, 1, cut_chain), 3)}));
+    EXPECT_EQ(read_records("tslcon.tmp"), Records(records.begin() + static_cast<std::ptrdiff_t>(c.rest), records.end()));
+    Records kept;
+    for (const Span& chain_span : c.chains)
+      kept = joined({kept, chain(row(0, 4.0f - chain_span.z, chain_span.last - chain_span.first + 1), chain_span.z)});
+    EXPECT_EQ(read_records("tslcon.sup"), kept);
   }
   settings_.remainder = false;
   pass(join_mode, 2, records, {.chains = 2});
