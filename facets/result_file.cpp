@@ -21,6 +21,10 @@ constexpr std::size_t shown_name_length = 80;
 constexpr float marker_z = 90000.0f;
 constexpr float far_negative = -10000.0f;
 
+// The columns of a point line, for either number of decimals: a value
+// with its point keeps its own.
+constexpr std::string_view point_columns = "(3F10.3,I6)";
+
 }  // namespace
 
 std::string_view result_point_format(float x, float y, float z) {
@@ -80,11 +84,12 @@ void append_result_points(std::string_view name, int unit) {
   float r = 0.0f;
   openres(in, name, n, r);
   if (n < 0) return;
+  // By the columns the lines are written in: a value of ten characters
+  // leaves no blank before it for a list-directed read.
   for (;;) {
     float x = 0.0f, y = 0.0f, z = 0.0f;
-    int kind = 0, eof = 0;
-    readres(in, x, y, z, kind, eof);
-    if (eof != 0) break;
+    int kind = 0;
+    if (services::try_read_formatted(in, point_columns, {x, y, z, kind}) != IoStatus::ok) break;
     ecores(unit, x, y, z, kind);
   }
   services::close_unit(in);
