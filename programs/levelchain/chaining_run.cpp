@@ -71,9 +71,7 @@ std::vector<ChainEntry> read_table() {
   while (services::try_read_list(unit, {line.first, line.last, line.level}) == services::IoStatus::ok)
     lines.push_back(line);
   services::close_unit(unit);
-  std::vector<ChainEntry> entries = chain_entries(lines);
-  if (entries.size() > entry_capacity) stop_with("Number of contours > 20000 in tslcon.tab");
-  return entries;
+  return chain_entries(lines);
 }
 
 int open_points() {

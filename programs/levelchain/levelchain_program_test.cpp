@@ -313,6 +313,23 @@ TEST_F(LevelchainRun, ChainsBeyondTheTablesAreCutInASecondCycle) {
   EXPECT_TRUE(file_exists(tmp("tslcon.int")));
 }
 
+// However many contours the table holds, each is cut once, cycle after
+// cycle.
+TEST_F(LevelchainRun, MoreThan20000ContoursAreAllCut) {
+  write_plate_base();
+  std::vector<Contour> contours;
+  for (int level = 1; level <= 201; ++level)
+    for (int k = 0; k < 100; ++k) contours.push_back({level, along_x(5.0f * level, 2.5f * k)});
+  write_contours(contours);
+  const auto r = run();
+
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_FALSE(marker_kept());
+  const auto cuts = cuts_of(path());
+  ASSERT_EQ(cuts.size(), contours.size());
+  for (const auto& c : cuts) EXPECT_EQ(c.size(), 5u);
+}
+
 TEST_F(LevelchainRun, MissingOrBadInputStopsWithItsMessage) {
   const struct {
     const char* name;
@@ -334,11 +351,6 @@ TEST_F(LevelchainRun, MissingOrBadInputStopsWithItsMessage) {
        "iconf != 1 in lizsecu"},
       {"no facet base", [](LevelchainRun& t) { std::filesystem::remove(t.paths_.zone + "/base.dim"); },
        "PROBLEME AVEC inibase"},
-      {"more contours than the table holds",
-       [](LevelchainRun& t) {
-         chain_files::write_contour_table(t.tmp("tslcon.tab"), std::vector<chain_files::ContourEntry>(20001, {2, 5, 1, 1}));
-       },
-       "Number of contours > 20000 in tslcon.tab"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
