@@ -78,18 +78,27 @@ void readres(int unit, float& x, float& y, float& z, int& kind, int& eof) {
   eof = 0;
 }
 
+bool read_result_point(int unit, float& x, float& y, float& z, int& kind) {
+  float px = 0.0f, py = 0.0f, pz = 0.0f;
+  int k = 0;
+  if (services::try_read_formatted(unit, point_columns, {px, py, pz, k}) != IoStatus::ok) return false;
+  x = px;
+  y = py;
+  z = pz;
+  kind = k;
+  return true;
+}
+
 void append_result_points(std::string_view name, int unit) {
   const int in = services::freeunit();
   int n = 0;
   float r = 0.0f;
   openres(in, name, n, r);
   if (n < 0) return;
-  // By the columns the lines are written in: a value of ten characters
-  // leaves no blank before it for a list-directed read.
   for (;;) {
     float x = 0.0f, y = 0.0f, z = 0.0f;
     int kind = 0;
-    if (services::try_read_formatted(in, point_columns, {x, y, z, kind}) != IoStatus::ok) break;
+    if (!read_result_point(in, x, y, z, kind)) break;
     ecores(unit, x, y, z, kind);
   }
   services::close_unit(in);
