@@ -11,8 +11,8 @@
 #include <functional>
 #include <optional>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "facets/move_kind.h"
@@ -167,14 +167,13 @@ std::optional<chain_files::PathRecord> first_point_record(const std::string& pat
   return std::nullopt;
 }
 
-// More points than the tables of a cycle take: the first cycle stops
-// within the last contours, the second takes the rest, and its lines follow
-// the first cycle's under the one header. Six contours of direction code 1
-// are written from their last point, in pieces: the first cycle stops at
-// the end of one. One long contour of another code is written from its
-// first point, in one chain, which the first cycle cuts at its last point
-// loaded: the second goes on from that point, at coordinates that fill all
-// ten columns of their lines.
+// More points than the tables of a cycle take: the second cycle takes
+// what the first leaves, and its lines follow the first cycle's under the
+// one header. Six contours of direction code 1 are written from their last
+// point, in pieces: the first cycle stops at the end of one. One long
+// contour of another code is written from its first point, in one chain,
+// which the first cycle cuts at its last point loaded: the second goes on
+// from that point, at coordinates that fill all ten columns of their lines.
 TEST_F(LevelpathRun, PointsBeyondTheTablesAreCutInASecondCycle) {
   const struct {
     const char* name;
