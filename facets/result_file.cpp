@@ -21,6 +21,10 @@ constexpr std::size_t shown_name_length = 80;
 constexpr float marker_z = 90000.0f;
 constexpr float far_negative = -10000.0f;
 
+// The columns of a point line, for either number of decimals: a value
+// with its point keeps its own.
+constexpr std::string_view point_columns = "(3F10.3,I6)";
+
 }  // namespace
 
 std::string_view result_point_format(float x, float y, float z) {
@@ -76,6 +80,17 @@ void readres(int unit, float& x, float& y, float& z, int& kind, int& eof) {
   eof = 0;
 }
 
+bool read_result_point(int unit, float& x, float& y, float& z, int& kind) {
+  float px = 0.0f, py = 0.0f, pz = 0.0f;
+  int k = 0;
+  if (services::try_read_formatted(unit, point_columns, {px, py, pz, k}) != IoStatus::ok) return false;
+  x = px;
+  y = py;
+  z = pz;
+  kind = k;
+  return true;
+}
+
 void append_result_points(std::string_view name, int unit) {
   const int in = services::freeunit();
   int n = 0;
@@ -87,9 +102,8 @@ void append_result_points(std::string_view name, int unit) {
   }
   for (;;) {
     float x = 0.0f, y = 0.0f, z = 0.0f;
-    int kind = 0, eof = 0;
-    readres(in, x, y, z, kind, eof);
-    if (eof != 0) break;
+    int kind = 0;
+    if (!read_result_point(in, x, y, z, kind)) break;
     ecores(unit, x, y, z, kind);
   }
   services::close_unit(in);

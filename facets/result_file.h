@@ -36,10 +36,16 @@ void crfresn(int unit, int tool, int n, float r);
 // unreadable line (the values are then left as they were).
 void readres(int unit, float& x, float& y, float& z, int& kind, int& eof);
 
-// The point lines of the result file name, from its first to an end of
-// file or an unreadable line, written on unit after what it holds: a path
-// made in parts, one result file each, ends up in one. Nothing when the
-// file does not open.
+// The next point line read by its columns, as it is written (a value that
+// fills its ten columns leaves no blank before it, so it is no list of
+// values): false at the end of the file or on an unreadable line, the
+// values then left as they were.
+bool read_result_point(int unit, float& x, float& y, float& z, int& kind);
+
+// The point lines of the result file name, read by their columns, from
+// its first to an end of file or an unreadable line, written on unit after
+// what it holds: a path made in parts, one result file each, ends up in
+// one. Nothing when the file does not open.
 void append_result_points(std::string_view name, int unit);
 
 }  // namespace facets

@@ -173,16 +173,20 @@ TEST_F(ResultFile, ReadresStopsAtAnUnreadableLine) {
   EXPECT_EQ(kind, 7);
 }
 
+// The lines are read by their columns, as they are written: a value that
+// fills its ten columns runs into the one before it.
 TEST_F(ResultFile, ThePointsOfAnotherResultFileAreAppended) {
   put_file(path("part.res"),
            "      4.00         0         0     0\r\n     1.000     2.000     3.000 -1003\r\n"
-           "    -4.500     5.000    60.000 -1001\r\n     1.000 bad\r\n     9.000     9.000     9.000 -1003\r\n");
+           "    -4.500     5.000    60.000 -1001\r\n     5.000100000.500     3.000 -1003\r\n"
+           " -20000.50-100000.50  99999.00 -1001\r\n     1.000 bad\r\n     9.000     9.000     9.000 -1003\r\n");
   crfres(unit, path("whole.res"), 0, 4.0f);
   append_result_points(path("part.res"), unit);
   append_result_points(path("missing.res"), unit);
   services::close_unit(unit);
   EXPECT_EQ(text_of(path("whole.res")),
-            "      4.00         0\r\n     1.000     2.000     3.000 -1003\r\n    -4.500     5.000    60.000 -1001\r\n");
+            "      4.00         0\r\n     1.000     2.000     3.000 -1003\r\n    -4.500     5.000    60.000 -1001\r\n"
+            "     5.000100000.500     3.000 -1003\r\n -20000.50-100000.50  99999.00 -1001\r\n");
   EXPECT_FALSE(services::unit_is_open(8));
 }
 

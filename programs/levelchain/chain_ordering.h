@@ -5,7 +5,6 @@
 // changes.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -16,7 +15,6 @@
 
 namespace levelchain {
 
-inline constexpr std::size_t entry_capacity = 20000;
 inline constexpr float chain_level_weight = 99999.0f;
 
 struct ChainEntry {

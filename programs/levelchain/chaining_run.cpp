@@ -70,9 +70,7 @@ std::vector<ChainEntry> read_table() {
   while (services::try_read_list(unit, {line.first, line.last, line.level}) == services::IoStatus::ok)
     lines.push_back(line);
   services::close_unit(unit);
-  std::vector<ChainEntry> entries = chain_entries(lines);
-  if (entries.size() > entry_capacity) stop_with("Number of contours > 20000 in tslcon.tab");
-  return entries;
+  return chain_entries(lines);
 }
 
 int open_points() {
@@ -114,13 +112,9 @@ void append_cycle() {
   int err = 0;
   services::openfmt(unit, cycle_name, 1, err);
   if (err != 0) return;
-  for (;;) {
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-    int kind = 0, eof = 0;
-    facets::readres(unit, x, y, z, kind, eof);
-    if (eof != 0) break;
-    facets::ecores(result_unit, x, y, z, kind);
-  }
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  int kind = 0;
+  while (facets::read_result_point(unit, x, y, z, kind)) facets::ecores(result_unit, x, y, z, kind);
   services::close_unit(unit);
 }
 

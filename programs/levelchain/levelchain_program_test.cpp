@@ -54,7 +54,9 @@ void write_hemisphere_base() {
   groups.push_back({example_job::flat_facet(-20, 70, -20, 70, static_cast<float>(plane))});
   ASSERT_TRUE(example_job::write_facet_base(groups));
 }
-void write_plate_base() { ASSERT_TRUE(example_job::write_facet_base({{example_job::flat_facet(-50, 1100, -50, 300, 0)}})); }
+void write_plate_base(float y0 = 0) {
+  ASSERT_TRUE(example_job::write_facet_base({{example_job::flat_facet(-50, 1100, y0 - 50, y0 + 300, 0)}}));
+}
 
 class LevelchainRun : public test_support::ProgramZone {
  public:
@@ -283,35 +285,56 @@ TEST_F(LevelchainRun, TheDirectionColumnOfTheTableIsNotRead) {
 
 // More chains than the tables of a cycle take: the first cycle cuts 4999
 // of them, the second the last one, and its lines follow the first
-// cycle's in the finished path.
+// cycle's in the finished path, also where a y fills all ten columns of
+// its line.
 TEST_F(LevelchainRun, ChainsBeyondTheTablesAreCutInASecondCycle) {
+  for (const float y0 : {0.0f, 100000.0f}) {
+    SCOPED_TRACE(y0);
+    write_plate_base(y0);
+    std::vector<Contour> contours;
+    for (int level = 1; level <= 100; ++level)
+      for (int k = 0; k < 50; ++k) contours.push_back({level, along_x(10.0f * level, y0 + 5.0f * k)});
+    write_contours(contours);
+    const auto r = run();
+
+    ASSERT_EQ(r.status, 0) << r.console;
+    EXPECT_FALSE(marker_kept());
+    const auto points = path();
+    const auto cuts = cuts_of(points);
+    ASSERT_EQ(cuts.size(), 5000u);
+    // Each open chain is cut from its entry, which stands twice.
+    for (const auto& c : cuts) EXPECT_EQ(c.size(), 5u);
+    // Each cycle ends at safe Z; the second begins there.
+    std::size_t ends = 0;
+    for (std::size_t k = 0; k + 1 < points.size(); ++k)
+      if (points[k].kind == move_kind::clearance && points[k].z == safe_z && points[k + 1].z == safe_z) ++ends;
+    EXPECT_EQ(ends, 1u);
+    // The last chain of the ordering, of level 100 at y0 and taken from
+    // its end, alone in the second cycle.
+    EXPECT_EQ(cuts.back()[1], (PathPoint{1003, y0, static_cast<float>(tool), move_kind::cut}));
+    EXPECT_EQ(cuts.back()[4], (PathPoint{1000, y0, static_cast<float>(tool), move_kind::cut}));
+    const std::size_t second = r.console.find(cycle_lines + extent_line(900, 900));
+    EXPECT_NE(second, std::string::npos) << r.console;
+    EXPECT_NE(r.console.find(cycle_lines + extent_line(999, 900) + "   \n"), std::string::npos) << r.console;
+    EXPECT_TRUE(file_exists(tmp("tslcon.int")));
+  }
+}
+
+// However many contours the table holds, each is cut once, cycle after
+// cycle.
+TEST_F(LevelchainRun, MoreThan20000ContoursAreAllCut) {
   write_plate_base();
   std::vector<Contour> contours;
-  for (int level = 1; level <= 100; ++level)
-    for (int k = 0; k < 50; ++k) contours.push_back({level, along_x(10.0f * level, 5.0f * k)});
+  for (int level = 1; level <= 201; ++level)
+    for (int k = 0; k < 100; ++k) contours.push_back({level, along_x(5.0f * level, 2.5f * k)});
   write_contours(contours);
   const auto r = run();
 
   ASSERT_EQ(r.status, 0) << r.console;
   EXPECT_FALSE(marker_kept());
-  const auto points = path();
-  const auto cuts = cuts_of(points);
-  ASSERT_EQ(cuts.size(), 5000u);
-  // Each open chain is cut from its entry, which stands twice.
+  const auto cuts = cuts_of(path());
+  ASSERT_EQ(cuts.size(), contours.size());
   for (const auto& c : cuts) EXPECT_EQ(c.size(), 5u);
-  // Each cycle ends at safe Z; the second begins there.
-  std::size_t ends = 0;
-  for (std::size_t k = 0; k + 1 < points.size(); ++k)
-    if (points[k].kind == move_kind::clearance && points[k].z == safe_z && points[k + 1].z == safe_z) ++ends;
-  EXPECT_EQ(ends, 1u);
-  // The last chain of the ordering, of level 100 at y 0 and taken from
-  // its end, alone in the second cycle.
-  EXPECT_EQ(cuts.back()[1], (PathPoint{1003, 0, static_cast<float>(tool), move_kind::cut}));
-  EXPECT_EQ(cuts.back()[4], (PathPoint{1000, 0, static_cast<float>(tool), move_kind::cut}));
-  const std::size_t second = r.console.find(cycle_lines + extent_line(900, 900));
-  EXPECT_NE(second, std::string::npos) << r.console;
-  EXPECT_NE(r.console.find(cycle_lines + extent_line(999, 900) + "   \n"), std::string::npos) << r.console;
-  EXPECT_TRUE(file_exists(tmp("tslcon.int")));
 }
 
 TEST_F(LevelchainRun, MissingOrBadInputStopsWithItsMessage) {
@@ -335,11 +358,6 @@ TEST_F(LevelchainRun, MissingOrBadInputStopsWithItsMessage) {
        "iconf != 1 in lizsecu"},
       {"no facet base", [](LevelchainRun& t) { std::filesystem::remove(t.paths_.zone + "/base.dim"); },
        "PROBLEME AVEC inibase"},
-      {"more contours than the table holds",
-       [](LevelchainRun& t) {
-         chain_files::write_contour_table(t.tmp("tslcon.tab"), std::vector<chain_files::ContourEntry>(20001, {2, 5, 1, 1}));
-       },
-       "Number of contours > 20000 in tslcon.tab"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,13 +9,17 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "facets/move_kind.h"
+#include "programs/chain_files/chain_units.h"
 #include "programs/chain_files/contour_table.h"
 #include "programs/chain_files/level_file.h"
+#include "programs/chain_files/path_record.h"
 #include "programs/chain_files/step_file.h"
 #include "services/file_units.h"
 #include "tests/support/program_run.h"
@@ -54,8 +58,9 @@ class LevelpathRun : public test_support::ProgramZone {
     return lines.value_or(test_support::ResultLines{});
   }
 
-  void write_plate_base(float x1 = 100, float y1 = 100) {
-    ASSERT_TRUE(example_job::write_facet_base({{example_job::flat_facet(-50, x1 + 50, -50, y1 + 50, 0)}}));
+  // A plate 50 beyond the box (0, y0) .. (x1, y0 + y1).
+  void write_plate_base(float x1 = 100, float y1 = 100, float y0 = 0) {
+    ASSERT_TRUE(example_job::write_facet_base({{example_job::flat_facet(-50, x1 + 50, y0 - 50, y0 + y1 + 50, 0)}}));
   }
   // Contours of level 1 on the plate at the ball's centre height, with the
   // level file and a step file of 1.
@@ -130,39 +135,108 @@ TEST_F(LevelpathRun, HemisphereAfterSlicingAndTracing) {
   EXPECT_GT(cut_levels.size(), 3u);
 }
 
-// More points than the tables of a cycle take: the first cycle stops
-// within the sixth contour, the second takes the rest of it, and its
-// lines follow the first cycle's under the one header.
-TEST_F(LevelpathRun, PointsBeyondTheTablesAreCutInASecondCycle) {
-  constexpr int count = 35001;
-  write_plate_base(17600, 60);
-  std::vector<test_support::TracedContour> contours;
-  for (int k = 0; k < 6; ++k) contours.push_back({1, zigzag(0, 10.0f * static_cast<float>(k), count)});
-  write_plate_contours(contours);
-  const auto r = run();
-  ASSERT_EQ(r.status, 0) << r.console;
-  EXPECT_FALSE(marker_kept());
-  EXPECT_TRUE(file_exists(tmp("tslcon.int")));
-  EXPECT_TRUE(file_exists(tmp("tslcon.tmp")));
-  const std::string cycle = "\n   \n" + console_text(paths_, 38) + "\n   \n";
-  const std::size_t first = r.console.find(cycle);
-  ASSERT_NE(first, std::string::npos) << r.console;
-  EXPECT_NE(r.console.find(cycle, first + cycle.size()), std::string::npos) << r.console;
-
-  const auto lines = result();
-  EXPECT_EQ(lines.header, header);
-  // Each contour's two ends are machined at the level (the start of a
-  // chain by the approach onto it): the far end of the last one only in
-  // the second cycle.
-  for (const auto& c : contours)
-    for (const StoredPoint* end : {&c.points.front(), &c.points.back()}) {
-      const bool cut = std::any_of(lines.points.begin(), lines.points.end(), [&](const ResultPoint& p) {
-        return (p.kind == move_kind::cut || p.kind == move_kind::approach) && std::fabs(p.x - end->x) < 0.001f &&
-               std::fabs(p.y - end->y) < 0.001f && p.z == static_cast<float>(tool);
-      });
-      EXPECT_TRUE(cut) << end->x << " " << end->y;
+// The segments the path cuts at the level, each from two consecutive
+// points of it there (the first also by the approach onto it), in both
+// directions, by their ends to the thousandth.
+class CutSegments {
+ public:
+  explicit CutSegments(const std::vector<ResultPoint>& path) {
+    for (std::size_t k = 1; k < path.size(); ++k) {
+      const ResultPoint &p = path[k - 1], &q = path[k];
+      if (q.kind != move_kind::cut || (p.kind != move_kind::cut && p.kind != move_kind::approach)) continue;
+      if (p.z != static_cast<float>(tool) || q.z != static_cast<float>(tool)) continue;
+      cut_.insert({end(p.x, p.y), end(q.x, q.y)});
+      cut_.insert({end(q.x, q.y), end(p.x, p.y)});
     }
-  EXPECT_EQ(std::count(lines.points.begin(), lines.points.end(), lines.points.back()), 1);
+  }
+  bool holds(const StoredPoint& a, const StoredPoint& b) const {
+    return cut_.count({end(a.x, a.y), end(b.x, b.y)}) != 0;
+  }
+
+ private:
+  using End = std::pair<long, long>;
+  static End end(float x, float y) { return {std::lround(x * 1000.0), std::lround(y * 1000.0)}; }
+  std::set<std::pair<End, End>> cut_;
+};
+
+std::optional<chain_files::PathRecord> first_point_record(const std::string& path) {
+  const chain_files::OpenUnit file(chain_files::reading(path, services::Form::unformatted));
+  chain_files::PathRecord r;
+  while (file.open() && chain_files::read_path_record(file.unit(), r) == services::IoStatus::ok)
+    if (r.kind == move_kind::cut) return r;
+  return std::nullopt;
+}
+
+// More points than the tables of a cycle take: the second cycle takes
+// what the first leaves, and its lines follow the first cycle's under the
+// one header. Six contours of direction code 1 are written from their last
+// point, in pieces: the first cycle stops at the end of one. One long
+// contour of another code is written from its first point, in one chain,
+// which the first cycle cuts at its last point loaded: the second goes on
+// from that point, at coordinates that fill all ten columns of their lines.
+TEST_F(LevelpathRun, PointsBeyondTheTablesAreCutInASecondCycle) {
+  const struct {
+    const char* name;
+    int contours, count;
+    float y0;
+    std::int32_t direction;
+    bool chain_cut;
+  } cases[] = {{"pieces near the origin", 6, 35001, 0.0f, 1, false},
+               {"one chain at a y of ten characters", 1, 210001, 100000.0f, 2, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float length = 0.5f * static_cast<float>(c.count - 1);
+    write_plate_base(length + 100, 60, c.y0);
+    std::vector<test_support::TracedContour> contours;
+    for (int k = 0; k < c.contours; ++k)
+      contours.push_back({1, zigzag(0, c.y0 + 10.0f * static_cast<float>(k), c.count), c.direction});
+    // Shallow stretches 20 long, every 1000 along the chain, split it into
+    // steep pieces for the passes after the first.
+    if (c.chain_cut)
+      for (std::size_t k = 1000; k < contours[0].points.size(); k += 2000)
+        for (std::size_t j = k; j < k + 40; ++j) contours[0].points[j].attribute = 0;
+    write_plate_contours(contours);
+    const auto r = run();
+    ASSERT_EQ(r.status, 0) << r.console;
+    EXPECT_FALSE(marker_kept());
+    EXPECT_TRUE(file_exists(tmp("tslcon.int")));
+    EXPECT_TRUE(file_exists(tmp("tslcon.tmp")));
+    const std::string cycle = "\n   \n" + console_text(paths_, 38) + "\n   \n";
+    const std::size_t first = r.console.find(cycle);
+    ASSERT_NE(first, std::string::npos) << r.console;
+    EXPECT_NE(r.console.find(cycle, first + cycle.size()), std::string::npos) << r.console;
+
+    const auto lines = result();
+    EXPECT_EQ(lines.header, header);
+    const CutSegments cut(lines.points);
+    // Each contour's two ends are machined at the level (the start of a
+    // chain by the approach onto it): the far end of the last one only in
+    // the second cycle.
+    for (const auto& contour : contours)
+      for (const StoredPoint* end : {&contour.points.front(), &contour.points.back()}) {
+        const bool machined = std::any_of(lines.points.begin(), lines.points.end(), [&](const ResultPoint& p) {
+          return (p.kind == move_kind::cut || p.kind == move_kind::approach) && std::fabs(p.x - end->x) < 0.001f &&
+                 std::fabs(p.y - end->y) < 0.001f && p.z == static_cast<float>(tool);
+        });
+        EXPECT_TRUE(machined) << end->x << " " << end->y;
+      }
+    EXPECT_EQ(std::count(lines.points.begin(), lines.points.end(), lines.points.back()), 1);
+    if (!c.chain_cut) continue;
+    // Where the second cycle starts, both segments are cut: into that
+    // point by the first cycle, out of it by the second.
+    const std::optional<chain_files::PathRecord> split = first_point_record(tmp("tslcon.tmp"));
+    ASSERT_TRUE(split.has_value());
+    bool found = false;
+    for (const auto& contour : contours)
+      for (std::size_t k = 1; k + 1 < contour.points.size(); ++k) {
+        const StoredPoint& p = contour.points[k];
+        if (std::fabs(p.x - split->x) >= 0.001f || std::fabs(p.y - split->y) >= 0.001f) continue;
+        found = true;
+        EXPECT_TRUE(cut.holds(contour.points[k - 1], p)) << p.x << " " << p.y;
+        EXPECT_TRUE(cut.holds(p, contour.points[k + 1])) << p.x << " " << p.y;
+      }
+    EXPECT_TRUE(found) << split->x << " " << split->y;
+  }
 }
 
 TEST_F(LevelpathRun, MissingOrBadInputStopsWithItsMessage) {

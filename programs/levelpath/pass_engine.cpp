@@ -43,11 +43,13 @@ std::string_view working_name(const PathSettings& settings) {
   return settings.int_file ? int_file_name : working_file_name;
 }
 
-// The rest of the working file, unchanged, for the next cycle.
-void write_remainder(int in) {
+// The rest of the working file, unchanged, for the next cycle, after the
+// point it shares with this one, if any.
+void write_remainder(int in, const std::optional<PathRecord>& overlap) {
   const int out = services::freeunit();
   int err = 0;
   services::openunf(out, remainder_file_name, 2, err);
+  if (overlap) chain_files::write_path_record(out, *overlap);
   copy_path_records(in, out);
   services::close_unit(out);
 }
@@ -104,6 +106,7 @@ Loaded load_chains(int unit, bool limited, const LoadLimits& limits) {
       }
       if (limited && npts > limits.points) {
         loaded.stopped = true;
+        loaded.overlap = r;
         break;
       }
     } else {
@@ -121,7 +124,9 @@ Loaded load_chains(int unit, bool limited, const LoadLimits& limits) {
       }
     }
   }
-  while (nch > 0 && (t.first[nch] == 0 || t.last[nch] == 0)) --nch;
+  // The last slot holds no chain when it is empty, nor when the file ends
+  // on a chain of one point, dropped as every other one.
+  while (nch > 0 && (t.first[nch] == 0 || t.last[nch] == 0 || t.last[nch] <= t.first[nch])) --nch;
   t.npts = nch > 0 ? t.last[nch] : 0;
   t.nch = nch;
   const auto points = static_cast<std::size_t>(t.npts) + 1;
@@ -191,7 +196,7 @@ void levpass(int& mode, int pass, const LevelTable& levels, float margin, PathSe
   if (err == 0) {
     loaded = load_chains(in, pass == 1, limits);
     if (loaded.stopped) {
-      write_remainder(in);
+      write_remainder(in, loaded.overlap);
       settings.remainder = true;
     }
   }

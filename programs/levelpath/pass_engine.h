@@ -6,6 +6,9 @@
 // to the remainder file for another cycle.
 #pragma once
 
+#include <optional>
+
+#include "programs/chain_files/path_record.h"
 #include "programs/levelpath/pass_tables.h"
 
 namespace levelpath {
@@ -31,10 +34,13 @@ PassConstants pass_constants(const PathSettings& settings, int pass);
 
 // The chains of the records of unit, up to its end, a read error or, when
 // limited, a limit. stopped tells that a limit ended the loading; the unit
-// is then at the first record not loaded.
+// is then at the first record not loaded. A stop after a point keeps that
+// point's record in overlap: the remainder starts with it, so that the
+// chain cut there goes on in the next cycle from its last point loaded.
 struct Loaded {
   PassTables tables;
   bool stopped = false;
+  std::optional<chain_files::PathRecord> overlap;
 };
 Loaded load_chains(int unit, bool limited, const LoadLimits& limits = {});
 

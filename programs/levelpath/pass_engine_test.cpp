@@ -69,6 +69,10 @@ TEST_F(PassEngine, LoadingMakesChainsOfThePointsBetweenSeparators) {
       {"a repeat within a chain", chain({{0, 0}, {0.0009f, 0}, {1, 0}}, 10), {{1, 2, 10}}, 2},
       // The point of a chain of one stays in the tables; its slot is reused.
       {"a chain of one point", joined({a, chain({{7, 7}}, 8), chain(row(0, 5, 2), 9)}), {{1, 3, 10}, {5, 6, 9}}, 6},
+      // At the end of the file too: no later pass reads past its one point.
+      {"a last chain of one point", joined({a, chain({{7, 7}}, 8)}), {{1, 3, 10}}, 3},
+      {"a last point without a separator", joined({a, {clearance(7, 7, 0), cut(7, 7, 8)}}), {{1, 3, 10}}, 3},
+      {"a last point on the one before it", joined({a, chain({{2, 0}}, 8)}), {{1, 3, 10}}, 3},
       {"no closing separator", joined({a, {clearance(0, 5, 0), cut(0, 5, 9), cut(1, 5, 9)}}), {{1, 3, 10}, {4, 5, 9}}, 5},
       {"no opening separator", {cut(0, 0, 4), cut(1, 0, 4), clearance(1, 0, 0)}, {{1, 2, 4}}, 2},
       {"separators only", {clearance(0, 0, 0), clearance(1, 1, 0)}, {}, 0},
@@ -97,10 +101,13 @@ TEST_F(PassEngine, LimitsStopTheLoadingOfAFirstPassOnly) {
     const char* name;
     LoadLimits limits;
     std::vector<Span> chains;
-    std::size_t next;  // the first record not loaded
+    std::size_t rest;  // the first record of the remainder
   } cases[] = {
       {"a chain end past the chain limit", {.chains = 2}, {{1, 3, 4}, {4, 6, 3}}, 10},
-      {"a point past the point limit", {.points = 4}, {{1, 3, 4}, {4, 5, 3}}, 8},
+      // The remainder starts with the last point loaded, so that the
+      // segment from it to the next point is cut in the next cycle.
+      {"a point past the point limit", {.points = 4}, {{1, 3, 4}, {4, 5, 3}}, 7},
+      {"a point past the point limit at a chain's start", {.points = 3}, {{1, 3, 4}}, 6},
       {"a chain end past the end limit", {.points_at_end = 5}, {{1, 3, 4}, {4, 6, 3}}, 10},
   };
   for (const auto& c : cases) {
@@ -117,9 +124,11 @@ TEST_F(PassEngine, LimitsStopTheLoadingOfAFirstPassOnly) {
     settings_.remainder = false;
     EXPECT_EQ(pass(join_mode, 1, records, c.limits), join_mode);
     EXPECT_TRUE(settings_.remainder);
-    EXPECT_EQ(read_records("tslcon.tmp"), Records(records.begin() + static_cast<std::ptrdiff_t>(c.next), records.end()));
-    const int cut_chain = c.chains[1].last - c.chains[1].first + 1;
-    EXPECT_EQ(read_records("tslcon.sup"), joined({chain(row(0, 0, 3), 4), chain(row(0, 1, cut_chain), 3)}));
+    EXPECT_EQ(read_records("tslcon.tmp"), Records(records.begin() + static_cast<std::ptrdiff_t>(c.rest), records.end()));
+    Records kept;
+    for (const Span& chain_span : c.chains)
+      kept = joined({kept, chain(row(0, 4.0f - chain_span.z, chain_span.last - chain_span.first + 1), chain_span.z)});
+    EXPECT_EQ(read_records("tslcon.sup"), kept);
   }
   settings_.remainder = false;
   pass(join_mode, 2, records, {.chains = 2});
@@ -208,6 +217,27 @@ TEST_F(PassEngine, TheFinalPassWritesTheResultFileAndKeepsItOpen) {
   const std::string text = services::testing_support::read_text(tmp("tslcon.int"));
   EXPECT_EQ(text.substr(0, 38), "      2.00         0         0     0\r\n");
   EXPECT_NE(text.find("     1.000     0.000     5.000 -1003\r\n"), std::string::npos);
+}
+
+// As the steep pass leaves a lone steep point at the end of its output:
+// the final pass writes the path of the chains before it only, also where
+// it keeps the chains of every size.
+TEST_F(PassEngine, TheFinalPassLeavesOutALastChainOfOnePoint) {
+  settings_.keep_all = true;
+  const Records a = chain(row(0, 0, 6), 5);
+  const Records lone_endings[] = {chain({{9, 9}}, 5), {clearance(9, 9, 5), cut(9, 9, 5)}};
+  int mode = final_mode;
+  write_records("tslcon.sup", a);
+  levpass(mode, 3, levels_, 0.0f, settings_);
+  services::close_unit(result_unit);
+  const std::string expected = services::testing_support::read_text(tmp("tslcon.sup"));
+  ASSERT_NE(expected.find(" -1003\r\n"), std::string::npos) << expected;
+  for (const Records& lone : lone_endings) {
+    write_records("tslcon.sup", joined({a, lone}));
+    levpass(mode, 3, levels_, 0.0f, settings_);
+    services::close_unit(result_unit);
+    EXPECT_EQ(services::testing_support::read_text(tmp("tslcon.sup")), expected);
+  }
 }
 
 TEST_F(PassEngine, TheFirstPassShowsTheHeightsOfTheFirstAndLastChain) {

@@ -139,28 +139,12 @@ void run_cycle(const Levels& levels, float margin, PathSettings& s) {
 
 }  // namespace
 
-ContourTable read_contour_lines(int unit, int capacity) {
-  ContourTable table;
+std::vector<chain_files::ContourEntry> read_contour_lines(int unit) {
+  std::vector<chain_files::ContourEntry> contours;
   chain_files::ContourEntry line;
-  while (chain_files::read_contour_entry(unit, line) == IoStatus::ok) {
-    if (static_cast<long long>(line.last) - line.first < 1) continue;
-    table.contours.push_back(line);
-    if (static_cast<int>(table.contours.size()) >= capacity) {
-      table.full = true;
-      break;
-    }
-  }
-  return table;
-}
-
-void notefull() {
-  const int unit = services::freeunit();
-  int err = 0;
-  services::openfmt(unit, overflow_note_name, 2, err);
-  if (err != 0) return;
-  services::write_formatted(unit, "(a)", {"Depassement de tableau 40000 !"});
-  services::write_formatted(unit, "(a)", {"La finition par niveau est incomplete !"});
-  services::close_unit(unit);
+  while (chain_files::read_contour_entry(unit, line) == IoStatus::ok)
+    if (static_cast<long long>(line.last) - line.first >= 1) contours.push_back(line);
+  return contours;
 }
 
 Levels read_levels(int unit) {
@@ -201,20 +185,19 @@ void make_level_path() {
   DriverSettings settings = derive_settings(p, step, levels.largest_gap);
   PathSettings& s = settings.path;
 
-  ContourTable table;
+  std::vector<chain_files::ContourEntry> contours;
   if (services::unit_is_open(table_unit)) {
-    table = read_contour_lines(table_unit);
+    contours = read_contour_lines(table_unit);
     services::close_unit(table_unit);
   }
-  if (table.full) notefull();
 
   OrderingInput ordering;
   read_start(ordering.start_x, ordering.start_y);
   ordering.start_z = stored(ext{levels.table.lev[1]} + start_height);
-  const int count = static_cast<int>(table.contours.size());
+  const int count = static_cast<int>(contours.size());
   services::progress_bar(count, 0);
   if (count == 0) stop_with("File record nul");
-  ordering.contours = std::move(table.contours);
+  ordering.contours = std::move(contours);
   ordering.direction_mode = settings.direction_mode;
   ordering.link = settings.link;
   ordering.level_gap = levels.largest_gap;

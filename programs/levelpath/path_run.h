@@ -6,7 +6,6 @@
 // result file "$TMP/tslcon.sup".
 #pragma once
 
-#include <string_view>
 #include <vector>
 
 #include "programs/chain_files/contour_table.h"
@@ -14,22 +13,12 @@
 
 namespace levelpath {
 
-inline constexpr std::string_view overflow_note_name = "$TMP/journal.tmp";
-inline constexpr int contour_capacity = 40000;
 // A join series makes at most this many passes.
 inline constexpr int most_join_passes = 50;
 
 // The contours of an open contour table up to its end or a read error,
-// lines of a single record left out. full tells that the capacity was
-// reached: the lines after it are not read.
-struct ContourTable {
-  std::vector<chain_files::ContourEntry> contours;
-  bool full = false;
-};
-ContourTable read_contour_lines(int unit, int capacity = contour_capacity);
-
-// `notefull`: the two lines of the overflow note.
-void notefull();
+// every one of them, lines of a single record left out.
+std::vector<chain_files::ContourEntry> read_contour_lines(int unit);
 
 // The levels of an open level file; the largest gap between two
 // consecutive ones beside them.

@@ -12,39 +12,28 @@ using chain_files::ContourEntry;
 
 class PathRun : public testing::PassZone {
  protected:
-  ContourTable table(const std::vector<ContourEntry>& lines, int capacity) {
+  std::vector<ContourEntry> table(const std::vector<ContourEntry>& lines) {
     EXPECT_TRUE(chain_files::write_contour_table(tmp("tsdcon.tab"), lines));
     const chain_files::OpenUnit file(chain_files::reading(tmp("tsdcon.tab"), services::Form::formatted));
-    return read_contour_lines(file.unit(), capacity);
+    return read_contour_lines(file.unit());
   }
 };
 
 TEST_F(PathRun, TheContourTableKeepsContoursOfTwoRecordsOrMore) {
   const ContourEntry a{2, 5, 1, 1}, single{6, 6, 1, 1}, b{7, 9, 2, -1}, backward{10, 9, 2, 1}, c{11, 12, 3, 1};
-  const struct {
-    const char* name;
-    std::vector<ContourEntry> lines;
-    int capacity;
-    std::vector<ContourEntry> kept;
-    bool full;
-  } cases[] = {
-      {"below the capacity", {a, single, b, backward, c}, 4, {a, b, c}, false},
-      // Single records do not count toward the capacity.
-      {"exactly full: the note although nothing is lost", {a, single, b, c}, 3, {a, b, c}, true},
-      {"past the capacity", {a, b, c, a}, 2, {a, b}, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ContourTable t = table(c.lines, c.capacity);
-    EXPECT_EQ(t.contours, c.kept);
-    EXPECT_EQ(t.full, c.full);
-  }
+  EXPECT_EQ(table({a, single, b, backward, c}), (std::vector<ContourEntry>{a, b, c}));
 }
 
-TEST_F(PathRun, TheOverflowNoteHoldsTwoLines) {
-  notefull();
-  EXPECT_EQ(services::testing_support::read_text(tmp("journal.tmp")),
-            "Depassement de tableau 40000 !\r\nLa finition par niveau est incomplete !\r\n");
+// Every contour is taken, however many: the last levels of a large job
+// are machined too.
+TEST_F(PathRun, TheContourTableTakesEveryContour) {
+  std::vector<ContourEntry> lines;
+  for (int k = 0; k < 40005; ++k) lines.push_back({3 * k + 2, 3 * k + 4, 1 + k / 10, 1});
+  lines.push_back({200000, 200000, 4001, 1});
+  const std::vector<ContourEntry> kept = table(lines);
+  lines.pop_back();
+  ASSERT_EQ(kept.size(), lines.size());
+  EXPECT_TRUE(kept == lines);
 }
 
 TEST_F(PathRun, TheLargestLevelGapOfTheLevelFile) {

@@ -7,6 +7,7 @@
 #include "geometry/marker.h"
 #include "programs/levelpath/pocket_files.h"
 #include "programs/levelpath/pocket_linking.h"
+#include "services/file_search.h"
 #include "services/file_units.h"
 #include "services/real_arithmetic.h"
 #include "services/real_loop.h"
@@ -312,6 +313,8 @@ void pkscan(int& widen, float r, int axis, int mode, float step, float lmax, int
 
   if (std::fabs(offset) > scan.gmax() && mode != 2) {
     services::close_unit(unit, services::Keep::delete_file);
+    // No path: a path of an earlier run must not pass for this one's.
+    services::file_delete_f(pocket_path_name);
     widen = 0;
     return;
   }

@@ -165,6 +165,8 @@ TEST_F(PocketScan, LinkStartsOneSpacingBackFromTheLine) {
 TEST_F(PocketScan, PocketNarrowerThanTheOffsetLeavesNoGroups) {
   const Outline slot = closed({{0, 0}, {10, 0}, {10, 1}, {0, 1}});
   Settings s{.mode = 1, .offset = 2.0f};
+  // Nor does a path of an earlier run stay to pass for this one's.
+  std::ofstream(tmp("pm.tmp")) << "an earlier run's path";
   ASSERT_EQ(scan({slot}, s), 0);
   EXPECT_EQ(s.widen, 0);
   EXPECT_FALSE(exists("intsec.tmp"));
