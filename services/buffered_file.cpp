@@ -17,6 +17,8 @@ constexpr std::int64_t page_size = 64 * 1024;
 // memory however it is read.
 constexpr std::size_t max_pages = 1024;
 
+PageRead page_read = ::pread;
+
 int open_fd(const std::string& path, int flags, bool& writable) {
   writable = true;
   int fd = ::open(path.c_str(), flags | O_RDWR | O_CLOEXEC, 0644);
@@ -31,6 +33,8 @@ int open_fd(const std::string& path, int flags, bool& writable) {
 }
 
 }  // namespace
+
+void set_page_read(PageRead read) { page_read = read ? read : ::pread; }
 
 BufferedFile::BufferedFile(int fd, bool writable, std::int64_t size)
     : fd_(fd), writable_(writable), size_(size) {}
@@ -115,7 +119,10 @@ BufferedFile::Page* BufferedFile::load(std::int64_t pos) {
   }
   if (pages_.size() >= max_pages) {
     const std::int64_t victim = loaded_.front();
-    if (!flush_page(victim, *pages_[victim])) return nullptr;
+    if (!flush_page(victim, *pages_[victim])) {
+      error_ = errno != 0 ? errno : EIO;
+      return nullptr;
+    }
     loaded_.pop_front();
     pages_.erase(victim);
     if (victim == last_index_) {
@@ -131,10 +138,13 @@ BufferedFile::Page* BufferedFile::load(std::int64_t pos) {
   // all in the cache).
   while (start < size_ && got < page->bytes.size()) {
     const ssize_t n =
-        ::pread(fd_, page->bytes.data() + got, page->bytes.size() - got, start + static_cast<std::int64_t>(got));
+        page_read(fd_, page->bytes.data() + got, page->bytes.size() - got, start + static_cast<std::int64_t>(got));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return nullptr;
-    if (n == 0) break;
+    if (n < 0) {
+      error_ = errno;
+      return nullptr;
+    }
+    if (n == 0) break;  // behind the end on disk: pages still in the cache lie there
     got += static_cast<std::size_t>(n);
   }
   last_index_ = index;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -87,6 +88,14 @@ IoStatus write_at(Unit& u, const std::uint8_t* data, std::size_t n, std::int64_t
   return IoStatus::ok;
 }
 
+// A read of the system failed on the unit's file: bytes that are there
+// could not be had, which is never the end of the file.
+bool read_failed(const Unit& u) {
+  if (!u.file->failed()) return false;
+  last_reason = std::strerror(u.file->error_number());
+  return true;
+}
+
 IoStatus write_text_record(Unit& u, std::string_view record) {
   std::string line;
   // A last line written without a line end gets one before a new line.
@@ -102,8 +111,15 @@ IoStatus read_text_record(Unit& u, std::string& record) {
     return fail("end of file", IoStatus::end_of_file);
   }
   u.pos = u.file->read_line(u.pos, record);
+  if (read_failed(u)) return IoStatus::error;
   if (!record.empty() && record.back() == '\r') record.pop_back();
   return IoStatus::ok;
+}
+
+IoStatus read_record_noting(Unit& u, std::string& record, bool& unreadable) {
+  const IoStatus s = read_text_record(u, record);
+  unreadable = unreadable || s == IoStatus::error;
+  return s;
 }
 
 IoStatus write_segmented(Unit& u, std::span<const std::uint8_t> record) {
@@ -241,11 +257,15 @@ IoStatus try_backspace_unit(int unit) {
     u->past_end = false;
     return IoStatus::ok;
   }
-  if (u->form == Form::unformatted)
-    return step_back_segmented(*u->file, u->pos) ? IoStatus::ok : fail("broken record before the position");
+  if (u->form == Form::unformatted) {
+    const bool stepped = step_back_segmented(*u->file, u->pos);
+    if (read_failed(*u)) return IoStatus::error;
+    return stepped ? IoStatus::ok : fail("broken record before the position");
+  }
   std::int64_t p = u->pos;
   if (p > 0 && u->file->byte_at(p - 1) == '\n') --p;
   while (p > 0 && u->file->byte_at(p - 1) != '\n') --p;
+  if (read_failed(*u)) return IoStatus::error;
   u->pos = p;
   return IoStatus::ok;
 }
@@ -299,9 +319,10 @@ void write_formatted(int unit, std::string_view format, OutList items) {
 IoStatus try_read_formatted(int unit, std::string_view format, InList targets) {
   Unit* u = sequential(unit, Form::formatted);
   if (!u) return IoStatus::error;
-  const IoStatus s =
-      read_formatted_records(format, [u](std::string& record) { return read_text_record(*u, record); }, targets);
-  return s == IoStatus::error ? fail("bad field or format") : s;
+  bool unreadable = false;  // the error is the file's, not the field's
+  const IoStatus s = read_formatted_records(
+      format, [u, &unreadable](std::string& record) { return read_record_noting(*u, record, unreadable); }, targets);
+  return s == IoStatus::error && !unreadable ? fail("bad field or format") : s;
 }
 
 void read_formatted(int unit, std::string_view format, InList targets) {
@@ -318,8 +339,11 @@ void write_list(int unit, OutList items) { require(try_write_list(unit, items), 
 IoStatus try_read_list(int unit, InList targets) {
   Unit* u = sequential(unit, Form::formatted);
   if (!u) return IoStatus::error;
-  const IoStatus s = read_list_directed([u](std::string& record) { return read_text_record(*u, record); }, targets);
-  return s == IoStatus::error ? fail("bad value") : s;
+  bool unreadable = false;
+  const IoStatus s =
+      read_list_directed([u, &unreadable](std::string& record) { return read_record_noting(*u, record, unreadable); },
+                         targets);
+  return s == IoStatus::error && !unreadable ? fail("bad value") : s;
 }
 
 void read_list(int unit, InList targets) { require(try_read_list(unit, targets), "read", unit); }
@@ -368,7 +392,7 @@ IoStatus try_read_direct_record(int unit, int record, Bytes& bytes) {
   if (at >= u->file->size()) return fail("end of file", IoStatus::end_of_file);
   bytes.assign(u->record_length, 0);
   u->file->read(at, bytes.data(), bytes.size());
-  return IoStatus::ok;
+  return read_failed(*u) ? IoStatus::error : IoStatus::ok;
 }
 
 IoStatus try_write_direct(int unit, int record, OutList fields) {

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "services/buffered_file.h"
 #include "services/io_test_support.h"
 #include "services/program_stop.h"
 #include "services/record_fields.h"
@@ -310,6 +314,83 @@ TEST_F(FormattedFile, ErrorWithoutBranchStopsWithStatusTwo) {
     EXPECT_EQ(stop.status, 2);
   }
   EXPECT_EQ(console.bytes(), "Run-time error: read on unit 3, file \"" + path("e.txt") + "\": end of file\n");
+}
+
+// A disk that fails every read behind the first 64 KiB: the first page of
+// the cache loads, the next one meets the error.
+ssize_t failing_behind_first_page(int fd, void* buffer, std::size_t n, off_t offset) {
+  if (offset >= 65536) {
+    errno = EIO;
+    return -1;
+  }
+  return ::pread(fd, buffer, n, offset);
+}
+
+class ReadError : public IoTest {
+ protected:
+  void TearDown() override {
+    set_page_read(nullptr);
+    IoTest::TearDown();
+  }
+};
+
+TEST_F(ReadError, FailedReadInTheMiddleIsAnErrorNotTheEnd) {
+  constexpr int count = 20000;  // about 240 KB each
+  const UnitRequest formatted{.unit = 7, .name = path("f")};
+  const UnitRequest unformatted{.unit = 7, .name = path("f"), .form = Form::unformatted};
+  const UnitRequest direct{
+      .unit = 7, .name = path("f"), .form = Form::unformatted, .access = Access::direct, .record_length = 12};
+  const struct {
+    const char* what;
+    UnitRequest request;
+    std::function<void(int)> write;
+    std::function<std::int32_t(int)> read;  // the number record n holds
+  } cases[] = {
+      {"formatted", formatted, [](int n) { write_formatted(7, "(i10)", {n}); },
+       [](int) {
+         std::int32_t v = 0;
+         read_formatted(7, "(i10)", {v});
+         return v;
+       }},
+      {"unformatted", unformatted, [](int n) { write_unformatted(7, {n, 1.0f, 2.0f}); },
+       [](int) {
+         std::int32_t v = 0;
+         read_unformatted(7, {v});
+         return v;
+       }},
+      {"direct", direct, [](int n) { write_direct(7, n, {n, 1.0f, 2.0f}); },
+       [](int n) {
+         std::int32_t v = 0;
+         read_direct(7, n, {v});
+         return v;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(path("f"));
+    open_unit(c.request);
+    for (int n = 1; n <= count; ++n) c.write(n);
+    close_unit(7);
+
+    set_page_read(failing_behind_first_page);
+    UnitRequest old = c.request;
+    old.disposition = Disposition::old_file;
+    open_unit(old);
+    testing::ConsoleCapture console;
+    int read = 0;
+    try {
+      // A record that reads back other than it was written is as wrong as
+      // a short file.
+      while (read < count && c.read(read + 1) == read + 1) ++read;
+    } catch (const RunStop& stop) {
+      EXPECT_EQ(stop.status, 2);
+    }
+    EXPECT_LT(read, count);
+    EXPECT_NE(console.bytes().find("read on unit 7"), std::string::npos) << console.bytes();
+    EXPECT_NE(console.bytes().find(std::strerror(EIO)), std::string::npos) << console.bytes();
+    set_page_read(nullptr);
+    reset_units();
+  }
 }
 
 // The ends of a run as processes: exit status and console bytes.
