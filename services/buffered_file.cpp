@@ -36,8 +36,8 @@ int open_fd(const std::string& path, int flags, bool& writable) {
 
 void set_page_read(PageRead read) { page_read = read ? read : ::pread; }
 
-BufferedFile::BufferedFile(int fd, bool writable, std::int64_t size)
-    : fd_(fd), writable_(writable), size_(size) {}
+BufferedFile::BufferedFile(int fd, bool writable, bool created, std::int64_t size)
+    : fd_(fd), writable_(writable), created_(created), size_(size) {}
 
 BufferedFile::~BufferedFile() {
   flush();
@@ -45,9 +45,15 @@ BufferedFile::~BufferedFile() {
 }
 
 std::unique_ptr<BufferedFile> BufferedFile::open(const std::string& path, Opening opening, std::string& reason) {
-  const int flags = opening == Opening::existing ? 0 : opening == Opening::create_new ? O_CREAT | O_EXCL : O_CREAT;
   bool writable = true;
-  const int fd = open_fd(path, flags, writable);
+  bool created = opening == Opening::create_new;
+  int fd = open_fd(path, created ? O_CREAT | O_EXCL : 0, writable);
+  // Either: an existing file as it is, else a new one; the caller may
+  // only make a file of the new one.
+  if (fd < 0 && errno == ENOENT && opening == Opening::either) {
+    fd = open_fd(path, O_CREAT | O_EXCL, writable);
+    created = fd >= 0;
+  }
   if (fd < 0) {
     reason = std::strerror(errno);
     return nullptr;
@@ -58,7 +64,7 @@ std::unique_ptr<BufferedFile> BufferedFile::open(const std::string& path, Openin
     ::close(fd);
     return nullptr;
   }
-  return std::unique_ptr<BufferedFile>(new BufferedFile(fd, writable, st.st_size));
+  return std::unique_ptr<BufferedFile>(new BufferedFile(fd, writable, created, st.st_size));
 }
 
 std::unique_ptr<BufferedFile> BufferedFile::open_scratch(std::string& reason) {
@@ -72,7 +78,7 @@ std::unique_ptr<BufferedFile> BufferedFile::open_scratch(std::string& reason) {
   // Unlinked at once: the file lives as long as the unit, and no run
   // leaves one behind.
   ::unlink(pattern.c_str());
-  return std::unique_ptr<BufferedFile>(new BufferedFile(fd, true, 0));
+  return std::unique_ptr<BufferedFile>(new BufferedFile(fd, true, true, 0));
 }
 
 bool BufferedFile::flush_page(std::int64_t index, Page& page) {

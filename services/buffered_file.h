@@ -35,6 +35,7 @@ class BufferedFile {
 
   std::int64_t size() const { return size_; }
   bool writable() const { return writable_; }
+  bool created() const { return created_; }  // the open made the file (or it is a scratch file)
 
   // A read of the system failed (errno in error_number()): the reads
   // below then return short, and only a caller that asks knows the bytes
@@ -58,13 +59,14 @@ class BufferedFile {
     std::size_t dirty_from = 0, dirty_to = 0;  // bytes not yet written to the file
   };
 
-  BufferedFile(int fd, bool writable, std::int64_t size);
+  BufferedFile(int fd, bool writable, bool created, std::int64_t size);
   Page* load(std::int64_t pos);  // the page that holds pos, or null on a read error
   bool flush_page(std::int64_t index, Page& page);
   void forget_pages();
 
   int fd_;
   bool writable_;
+  bool created_;
   std::int64_t size_;
   int error_ = 0;
   std::unordered_map<std::int64_t, std::unique_ptr<Page>> pages_;

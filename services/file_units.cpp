@@ -206,8 +206,9 @@ IoStatus try_open_unit(const UnitRequest& request) {
   u.record_length = static_cast<std::size_t>(request.access == Access::direct ? request.record_length : 0);
   u.file = std::move(file);
   u.pos = start_of(u);
-  if (u.form == Form::unformatted && u.access == Access::sequential && u.file->size() == 0 && u.file->writable()) {
-    // A new file is at once a valid empty one: 75, 130.
+  if (u.form == Form::unformatted && u.access == Access::sequential && u.file->created()) {
+    // A new file is at once a valid empty one: 75, 130. An empty file that
+    // was there is another writer's and stays as it is.
     const std::uint8_t empty[] = {start_byte, end_byte};
     u.file->write(0, empty, 2);
   }

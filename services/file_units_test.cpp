@@ -68,6 +68,31 @@ TEST_F(UnformattedFile, EmptyFileIsStartAndEndByte) {
   EXPECT_EQ(file_with_records({}), (std::vector<int>{75, 130}));
 }
 
+TEST_F(UnformattedFile, EmptyFileOfAnotherWriterIsLeftAsItIsAndIsNoValidFile) {
+  // Only a file this open makes becomes the empty file 75, 130; an input
+  // that is there and empty is not written into, opened as old or as
+  // unknown, read or not, and reads as what it is: no file of records.
+  for (const Disposition d : {Disposition::old_file, Disposition::unknown}) {
+    for (const bool read : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << static_cast<int>(d) << " " << read);
+      put_file(path("e.unf"), "");
+      open("e.unf", d);
+      Bytes record;
+      if (read) {
+        EXPECT_EQ(try_read_record(7, record), IoStatus::error);
+      }
+      close_unit(7);
+      EXPECT_EQ(bytes_of(path("e.unf")), std::vector<int>{});
+    }
+  }
+  open_unit({.unit = 8, .disposition = Disposition::scratch, .form = Form::unformatted});
+  Bytes record;
+  EXPECT_EQ(try_read_record(8, record), IoStatus::end_of_file);
+  open("n.unf", Disposition::new_file);
+  close_unit(7);
+  EXPECT_EQ(bytes_of(path("n.unf")), (std::vector<int>{75, 130}));
+}
+
 TEST_F(UnformattedFile, EightByteRecordOfRealAndInteger) {
   open("f.unf");
   write_unformatted(7, {1.0f, 2});

@@ -371,6 +371,17 @@ TEST_F(LevelsliceRun, MissingProfileFileStopsWithItsName) {
   }
 }
 
+TEST_F(LevelsliceRun, EmptyProfileFileIsAReadErrorAndStaysEmpty) {
+  write_job();
+  write_part(test_support::hemisphere_on_plane(25, 25, 18, 2, {4, 0}));
+  std::ofstream(tmp("usi.x"), std::ios::binary | std::ios::trunc);
+  const auto r = run();
+  EXPECT_EQ(r.status, 2) << r.console;
+  EXPECT_TRUE(marker_kept());
+  EXPECT_NE(r.console.find("usi.x\": not an unformatted sequential file"), std::string::npos) << r.console;
+  EXPECT_EQ(std::filesystem::file_size(tmp("usi.x")), 0u);
+}
+
 TEST_F(LevelsliceRun, JobWithoutSectionSpacingStops) {
   write_part(test_support::hemisphere_on_plane(25, 25, 18, 2, {4, 0}));
   for (const bool missing_file : {true, false}) {
