@@ -20,6 +20,7 @@ namespace services {
 namespace {
 
 struct Unit {
+  int number = 0;
   std::string path;  // empty for a scratch file
   Form form = Form::formatted;
   Access access = Access::sequential;
@@ -88,12 +89,14 @@ IoStatus write_at(Unit& u, const std::uint8_t* data, std::size_t n, std::int64_t
   return IoStatus::ok;
 }
 
-// A read of the system failed on the unit's file: bytes that are there
-// could not be had, which is never the end of the file.
-bool read_failed(const Unit& u) {
-  if (!u.file->failed()) return false;
-  last_reason = std::strerror(u.file->error_number());
-  return true;
+std::string shown_name(const Unit& u) { return u.path.empty() ? "(scratch)" : u.path; }
+
+// A read of the system that failed on the unit's file: bytes that are
+// there could not be had. That is neither the end of the file nor a record
+// that an error branch could judge, so it ends the run, whatever branches
+// the statement has.
+void check_read(const Unit& u) {
+  if (u.file->failed()) run_time_error("read", u.number, shown_name(u), std::strerror(u.file->error_number()));
 }
 
 IoStatus write_text_record(Unit& u, std::string_view record) {
@@ -111,15 +114,9 @@ IoStatus read_text_record(Unit& u, std::string& record) {
     return fail("end of file", IoStatus::end_of_file);
   }
   u.pos = u.file->read_line(u.pos, record);
-  if (read_failed(u)) return IoStatus::error;
+  check_read(u);
   if (!record.empty() && record.back() == '\r') record.pop_back();
   return IoStatus::ok;
-}
-
-IoStatus read_record_noting(Unit& u, std::string& record, bool& unreadable) {
-  const IoStatus s = read_text_record(u, record);
-  unreadable = unreadable || s == IoStatus::error;
-  return s;
 }
 
 IoStatus write_segmented(Unit& u, std::span<const std::uint8_t> record) {
@@ -139,6 +136,7 @@ IoStatus write_segmented(Unit& u, std::span<const std::uint8_t> record) {
 IoStatus read_segmented_record(Unit& u, Bytes& record) {
   if (u.past_end) return fail("end of file", IoStatus::end_of_file);
   const IoStatus s = read_segmented(*u.file, u.pos, record, last_reason);
+  check_read(u);
   u.past_end = s == IoStatus::end_of_file;
   return s;
 }
@@ -200,6 +198,7 @@ IoStatus try_open_unit(const UnitRequest& request) {
     return IoStatus::error;
   }
   Unit u;
+  u.number = request.unit;
   u.path = request.disposition == Disposition::scratch ? std::string() : request.name;
   u.form = request.form;
   u.access = request.access;
@@ -260,13 +259,13 @@ IoStatus try_backspace_unit(int unit) {
   }
   if (u->form == Form::unformatted) {
     const bool stepped = step_back_segmented(*u->file, u->pos);
-    if (read_failed(*u)) return IoStatus::error;
+    check_read(*u);
     return stepped ? IoStatus::ok : fail("broken record before the position");
   }
   std::int64_t p = u->pos;
   if (p > 0 && u->file->byte_at(p - 1) == '\n') --p;
   while (p > 0 && u->file->byte_at(p - 1) != '\n') --p;
-  if (read_failed(*u)) return IoStatus::error;
+  check_read(*u);
   u->pos = p;
   return IoStatus::ok;
 }
@@ -290,7 +289,7 @@ bool at_end_of_file(int unit) {
 std::string unit_file_name(int unit) {
   const auto it = units().find(unit);
   if (it == units().end()) return "(not open)";
-  return it->second.path.empty() ? "(scratch)" : it->second.path;
+  return shown_name(it->second);
 }
 
 IoStatus try_write_line(int unit, std::string_view record) {
@@ -320,10 +319,9 @@ void write_formatted(int unit, std::string_view format, OutList items) {
 IoStatus try_read_formatted(int unit, std::string_view format, InList targets) {
   Unit* u = sequential(unit, Form::formatted);
   if (!u) return IoStatus::error;
-  bool unreadable = false;  // the error is the file's, not the field's
-  const IoStatus s = read_formatted_records(
-      format, [u, &unreadable](std::string& record) { return read_record_noting(*u, record, unreadable); }, targets);
-  return s == IoStatus::error && !unreadable ? fail("bad field or format") : s;
+  const IoStatus s =
+      read_formatted_records(format, [u](std::string& record) { return read_text_record(*u, record); }, targets);
+  return s == IoStatus::error ? fail("bad field or format") : s;
 }
 
 void read_formatted(int unit, std::string_view format, InList targets) {
@@ -340,11 +338,8 @@ void write_list(int unit, OutList items) { require(try_write_list(unit, items), 
 IoStatus try_read_list(int unit, InList targets) {
   Unit* u = sequential(unit, Form::formatted);
   if (!u) return IoStatus::error;
-  bool unreadable = false;
-  const IoStatus s =
-      read_list_directed([u, &unreadable](std::string& record) { return read_record_noting(*u, record, unreadable); },
-                         targets);
-  return s == IoStatus::error && !unreadable ? fail("bad value") : s;
+  const IoStatus s = read_list_directed([u](std::string& record) { return read_text_record(*u, record); }, targets);
+  return s == IoStatus::error ? fail("bad value") : s;
 }
 
 void read_list(int unit, InList targets) { require(try_read_list(unit, targets), "read", unit); }
@@ -393,7 +388,8 @@ IoStatus try_read_direct_record(int unit, int record, Bytes& bytes) {
   if (at >= u->file->size()) return fail("end of file", IoStatus::end_of_file);
   bytes.assign(u->record_length, 0);
   u->file->read(at, bytes.data(), bytes.size());
-  return read_failed(*u) ? IoStatus::error : IoStatus::ok;
+  check_read(*u);
+  return IoStatus::ok;
 }
 
 IoStatus try_write_direct(int unit, int record, OutList fields) {

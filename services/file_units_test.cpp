@@ -359,36 +359,30 @@ class ReadError : public IoTest {
   }
 };
 
-TEST_F(ReadError, FailedReadInTheMiddleIsAnErrorNotTheEnd) {
+TEST_F(ReadError, FailedReadInTheMiddleEndsTheRunEvenWithBranches) {
+  // Each reader reads as the programs' loops do, until the statement
+  // reports anything but success, and would end there silently if a
+  // failed read came back as the end of the file or as a record error.
   constexpr int count = 20000;  // about 240 KB each
   const UnitRequest formatted{.unit = 7, .name = path("f")};
   const UnitRequest unformatted{.unit = 7, .name = path("f"), .form = Form::unformatted};
   const UnitRequest direct{
       .unit = 7, .name = path("f"), .form = Form::unformatted, .access = Access::direct, .record_length = 12};
+  using Read = std::function<IoStatus(int, std::int32_t&)>;
   const struct {
     const char* what;
     UnitRequest request;
     std::function<void(int)> write;
-    std::function<std::int32_t(int)> read;  // the number record n holds
+    Read read;
   } cases[] = {
       {"formatted", formatted, [](int n) { write_formatted(7, "(i10)", {n}); },
-       [](int) {
-         std::int32_t v = 0;
-         read_formatted(7, "(i10)", {v});
-         return v;
-       }},
+       [](int, std::int32_t& v) { return try_read_formatted(7, "(i10)", {v}); }},
+      {"list-directed", formatted, [](int n) { write_list(7, {n}); },
+       [](int, std::int32_t& v) { return try_read_list(7, {v}); }},
       {"unformatted", unformatted, [](int n) { write_unformatted(7, {n, 1.0f, 2.0f}); },
-       [](int) {
-         std::int32_t v = 0;
-         read_unformatted(7, {v});
-         return v;
-       }},
+       [](int, std::int32_t& v) { return try_read_unformatted(7, {v}); }},
       {"direct", direct, [](int n) { write_direct(7, n, {n, 1.0f, 2.0f}); },
-       [](int n) {
-         std::int32_t v = 0;
-         read_direct(7, n, {v});
-         return v;
-       }},
+       [](int n, std::int32_t& v) { return try_read_direct(7, n, {v}); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -404,15 +398,17 @@ TEST_F(ReadError, FailedReadInTheMiddleIsAnErrorNotTheEnd) {
     testing::ConsoleCapture console;
     int read = 0;
     try {
+      std::int32_t v = 0;
       // A record that reads back other than it was written is as wrong as
       // a short file.
-      while (read < count && c.read(read + 1) == read + 1) ++read;
+      while (read < count && c.read(read + 1, v) == IoStatus::ok && v == read + 1) ++read;
+      ADD_FAILURE() << "the reading ended after " << read << " records without a stop";
     } catch (const RunStop& stop) {
       EXPECT_EQ(stop.status, 2);
     }
     EXPECT_LT(read, count);
-    EXPECT_NE(console.bytes().find("read on unit 7"), std::string::npos) << console.bytes();
-    EXPECT_NE(console.bytes().find(std::strerror(EIO)), std::string::npos) << console.bytes();
+    EXPECT_EQ(console.bytes(),
+              "Run-time error: read on unit 7, file \"" + path("f") + "\": " + std::strerror(EIO) + "\n");
     set_page_read(nullptr);
     reset_units();
   }
