@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -154,10 +155,21 @@ Unit* direct(int unit, int record) {
   return u;
 }
 
-IoStatus read_fields(const Bytes& record, InList fields) {
-  RecordReader reader(record);
+bool finite(const InItem& field) {
+  if (const auto* x = std::get_if<float*>(&field.target())) return std::isfinite(**x);
+  if (const auto* x = std::get_if<double*>(&field.target())) return std::isfinite(**x);
+  return true;
+}
+
+// A real read that is no finite number ends the run like a failed read: no
+// job holds one, and an error branch would take it for the end of its input.
+IoStatus read_fields(const Unit& u, InList fields) {
+  RecordReader reader(u.record);
   for (const InItem& f : fields) reader.item(f);
-  return reader.failed() ? fail("read past the end of the record") : IoStatus::ok;
+  if (reader.failed()) return fail("read past the end of the record");
+  for (const InItem& f : fields)
+    if (!finite(f)) run_time_error("read", u.number, shown_name(u), "value is not a finite number");
+  return IoStatus::ok;
 }
 
 const Bytes& build(Unit& u, OutList fields) {
@@ -365,7 +377,7 @@ IoStatus try_read_unformatted(int unit, InList fields) {
   Unit* u = sequential(unit, Form::unformatted);
   if (!u) return IoStatus::error;
   const IoStatus s = read_segmented_record(*u, u->record);
-  return s == IoStatus::ok ? read_fields(u->record, fields) : s;
+  return s == IoStatus::ok ? read_fields(*u, fields) : s;
 }
 
 void read_unformatted(int unit, InList fields) { require(try_read_unformatted(unit, fields), "read", unit); }
@@ -405,7 +417,7 @@ IoStatus try_read_direct(int unit, int record, InList fields) {
   Unit* u = direct(unit, record);
   if (!u) return IoStatus::error;
   const IoStatus s = try_read_direct_record(unit, record, u->record);
-  return s == IoStatus::ok ? read_fields(u->record, fields) : s;
+  return s == IoStatus::ok ? read_fields(*u, fields) : s;
 }
 
 void read_direct(int unit, int record, InList fields) {

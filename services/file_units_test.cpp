@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -142,6 +143,48 @@ TEST_F(UnformattedFile, BrokenFilesAreReadErrorsOrEnd) {
       EXPECT_EQ(try_read_record(7, record), IoStatus::end_of_file);
     }
     close_unit(7);
+  }
+}
+
+TEST_F(UnformattedFile, RealThatIsNoFiniteNumberEndsTheRunNamingTheFile) {
+  // A NaN or an infinity in a file is no height or length of any job: read
+  // on, it would end up in the tool path as "nan" or as asterisks. Huge but
+  // finite values and the marker values are read as they are.
+  const float nan = std::nanf("");
+  const struct {
+    const char* what;
+    float single;
+    double twice;
+    bool finite;
+  } cases[] = {{"marker", 99999.0f, 1.0, true},     {"huge", 1e30f, 1e300, true},
+               {"NaN", nan, 1.0, false},            {"infinity", -HUGE_VALF, 1.0, false},
+               {"NaN in a 64-bit real", 1.0f, std::nan(""), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool direct : {false, true}) {
+      std::filesystem::remove(path("v.unf"));
+      const UnitRequest request{.unit = 7, .name = path("v.unf"), .form = Form::unformatted,
+                                .access = direct ? Access::direct : Access::sequential, .record_length = 16};
+      open_unit(request);
+      if (direct) write_direct(7, 1, {c.single, c.twice});
+      else write_unformatted(7, {c.single, c.twice});
+      rewind_unit(7);
+      testing::ConsoleCapture console;
+      float single = 0;
+      double twice = 0;
+      try {
+        const IoStatus s = direct ? try_read_direct(7, 1, {single, twice}) : try_read_unformatted(7, {single, twice});
+        EXPECT_TRUE(c.finite) << "read with status " << static_cast<int>(s);
+        EXPECT_EQ(s, IoStatus::ok);
+        EXPECT_EQ(single, c.single);
+      } catch (const RunStop& stop) {
+        EXPECT_FALSE(c.finite);
+        EXPECT_EQ(stop.status, 2);
+        EXPECT_EQ(console.bytes(),
+                  "Run-time error: read on unit 7, file \"" + path("v.unf") + "\": value is not a finite number\n");
+      }
+      reset_units();
+    }
   }
 }
 
