@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "records/zone_base.h"
+#include "services/file_units.h"
 #include "services/format_engine.h"
 #include "services/list_directed.h"
 #include "services/name_expansion.h"
@@ -30,9 +31,13 @@ UnitsCache& units_cache() {
   return cache;
 }
 
-[[noreturn]] void stop_on_data_base(std::string_view what) {
+std::string data_base_path() {
   records::zone_paths();
-  stop_after_message(records::zone_base_path() + " : " + std::string(what));
+  return records::zone_base_path();
+}
+
+[[noreturn]] void stop_on_data_base(std::string_view what) {
+  stop_after_message(data_base_path() + " : " + std::string(what));
 }
 
 }  // namespace
@@ -47,9 +52,10 @@ void units_get(int& kind, float& scale) {
     cache.kind = value == "inch" ? unit_inch : unit_millimetre;
     float stored = 0.0f;
     const int found = zone_read_scale(stored);
-    // Only a data base without a scale record means scale 1.0: a job cut
-    // at another scale than its part's is wrong in every length.
-    if (found < 0 && found != status::not_found)
+    // Only a data base without a scale record (or no data base at all, as
+    // in a zone directory not made yet) means scale 1.0: a job cut at
+    // another scale than its part's is wrong in every length.
+    if (found < 0 && found != status::not_found && inquire_exists(data_base_path()))
       stop_on_data_base("work-zone data base cannot be read (status " + std::to_string(found) + ")");
     if (found >= 0 && !std::isfinite(stored)) stop_on_data_base("part scale is not a finite number");
     cache.scale = found >= 0 && stored > 0.0f ? stored : 1.0f;

@@ -179,6 +179,15 @@ TEST_F(Units, DataBaseThatCannotBeReadStopsTheRun) {
   }
 }
 
+TEST_F(Units, ZoneDirectoryWithoutDataBaseHasScaleOne) {
+  set_units("mm");
+  configuration_.environment.set("TSLZONE", configuration_.scratch / "no/such/zone");
+  float scale = 0.0f;
+  getscale(scale);
+  EXPECT_EQ(scale, 1.0f);
+  EXPECT_FALSE(std::filesystem::exists(configuration_.scratch / "no/such/zone"));
+}
+
 // The data base as the application leaves it, in either byte order: the
 // routines read it and leave it byte for byte, with no lock behind.
 TEST_F(Units, ScaleAndGapReadFromEitherByteOrderLeaveTheFileAsItWas) {
