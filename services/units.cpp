@@ -49,7 +49,7 @@ void units_get(int& kind, float& scale) {
     expand_path_f("$TSLUNITS", value, expansion_room + 1);
     // The setting is compared as a blank-padded text.
     value.resize(static_cast<std::size_t>(lentrm(value)));
-    cache.kind = value == "inch" ? unit_inch : unit_millimetre;
+    const int read_kind = value == "inch" ? unit_inch : unit_millimetre;
     float stored = 0.0f;
     const int found = zone_read_scale(stored);
     // Only a data base without a scale record (or no data base at all, as
@@ -58,6 +58,8 @@ void units_get(int& kind, float& scale) {
     if (found < 0 && found != status::not_found && inquire_exists(data_base_path()))
       stop_on_data_base("work-zone data base cannot be read (status " + std::to_string(found) + ")");
     if (found >= 0 && !std::isfinite(stored)) stop_on_data_base("part scale is not a finite number");
+    // Kept only when whole, so that no later call sees half a reading.
+    cache.kind = read_kind;
     cache.scale = found >= 0 && stored > 0.0f ? stored : 1.0f;
   }
   kind = cache.kind;
