@@ -3,6 +3,8 @@
 #include <string>
 
 #include "services/file_units.h"
+#include "services/fixed_field.h"
+#include "services/list_directed.h"
 #include "services/run_frame.h"
 #include "services/sequential_open.h"
 #include "services/tool_names.h"
@@ -25,21 +27,59 @@ constexpr float far_negative = -10000.0f;
 // with its point keeps its own.
 constexpr std::string_view point_columns = "(3F10.3,I6)";
 
+// The fields of the lines: ten places for each real, six for the move
+// kind, ten for the header's count.
+constexpr int real_width = 10;
+constexpr int header_decimals = 2;
+constexpr int kind_width = 6;
+constexpr int count_width = 10;
+
+int point_decimals(float x, float y, float z) {
+  return z >= marker_z || x <= far_negative || y <= far_negative || z <= far_negative ? 2 : 3;
+}
+
+// A field of asterisks (or "NaN") in a tool path is no position at all:
+// the run stops rather than write it. The value as list-directed output
+// gives it.
+[[noreturn]] void stop_unfit(int unit, const services::OutItem& value, const std::string& field) {
+  std::string shown = services::list_directed_record({value});
+  shown.erase(0, shown.find_first_not_of(' '));
+  services::stop_after_message("Result file " + services::unit_file_name(unit) + " : value " + shown +
+                               " does not fit its field " + field);
+}
+
+void require_fixed(int unit, float v, int decimals) {
+  if (!services::fits_fixed_field(v, real_width, decimals))
+    stop_unfit(unit, v, "F" + std::to_string(real_width) + "." + std::to_string(decimals));
+}
+
+void require_integer(int unit, int n, int width) {
+  if (!services::fits_integer_field(n, width)) stop_unfit(unit, n, "I" + std::to_string(width));
+}
+
 }  // namespace
 
 std::string_view result_point_format(float x, float y, float z) {
-  if (z >= marker_z || x <= far_negative || y <= far_negative || z <= far_negative) return "(3F10.2,I6)";
-  return "(3F10.3,I6)";
+  return point_decimals(x, y, z) == 2 ? "(3F10.2,I6)" : "(3F10.3,I6)";
+}
+
+void require_header_fit(int unit, float r, int n) {
+  require_fixed(unit, r, header_decimals);
+  require_integer(unit, n, count_width);
 }
 
 void crfres(int unit, std::string_view name, int n, float r) {
   int err = 0;
   services::opensq(unit, name, -2, err);
+  require_header_fit(unit, r, n);
   if (services::try_write_formatted(unit, result_header_format, {r, n}) != IoStatus::ok)
     services::fatal("crfres", "Unable to write to file " + std::string(name.substr(0, shown_name_length)), {});
 }
 
 void ecores(int unit, float x, float y, float z, int kind) {
+  const int decimals = point_decimals(x, y, z);
+  for (const float v : {x, y, z}) require_fixed(unit, v, decimals);
+  require_integer(unit, kind, kind_width);
   if (services::try_write_formatted(unit, result_point_format(x, y, z), {x, y, z, kind}) != IoStatus::ok)
     services::fatal("ecores", "Error writing to file on unit %", {unit});
 }

@@ -22,6 +22,11 @@ std::string_view result_point_format(float x, float y, float z);
 void crfres(int unit, std::string_view name, int n, float r);
 // One point line; a failed write is fatal.
 void ecores(int unit, float x, float y, float z, int kind);
+// A value that does not fit its field (it would be written as asterisks,
+// or is no finite number) stops the run with a message naming the file,
+// before crfres or ecores writes anything. Writers of a header line of
+// their own check r and n with this.
+void require_header_fit(int unit, float r, int n);
 // Opens an existing result file on unit and reads r, then n, from its
 // header line. Never stops: a failed open or read gives n = -1 and
 // r = -1.0, and the unit closed. After a success the unit is left open at the

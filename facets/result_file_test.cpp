@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
 
 #include "facets/move_kind.h"
@@ -224,6 +226,38 @@ TEST_F(ResultFile, ToolResultFilesByNumber) {
     EXPECT_EQ(r, 1.25f);
     services::close_unit(unit);
   }
+}
+
+TEST_F(ResultFile, ValueThatDoesNotFitItsFieldStopsInsteadOfAsterisks) {
+  // A tool path with a field of asterisks, or "NaN", is no path the machine
+  // can follow; the run stops with a message naming the file.
+  const std::string name = path("t.res");
+  const float nan = std::nanf("");
+  const struct {
+    std::function<void()> write;
+    std::string message;
+  } cases[] = {
+      {[] { ecores(unit, 1e30f, 0.0f, 0.0f, move_kind::cut); }, "value 1.0E+30 does not fit its field F10.3"},
+      {[] { ecores(unit, 0.0f, 1234567.0f, 0.0f, move_kind::cut); }, "value 1234567.0 does not fit its field F10.3"},
+      {[] { ecores(unit, 0.0f, 0.0f, -1234567.0f, move_kind::cut); },
+       "value -1234567.0 does not fit its field F10.2"},
+      {[=] { ecores(unit, 0.0f, 0.0f, nan, move_kind::cut); }, "value nan does not fit its field F10.3"},
+      {[] { ecores(unit, 0.0f, 0.0f, 0.0f, 1234567); }, "value 1234567 does not fit its field I6"},
+      {[&] { crfres(unit, name, 1, 1e9f); }, "value 1.0E+09 does not fit its field F10.2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    crfres(unit, name, 1, 1.0f);
+    const std::string console = stop_bytes(c.write);
+    EXPECT_EQ(console, "Result file " + name + " : " + c.message + "\nStop - Program terminated.\n");
+    services::reset_units();
+    EXPECT_EQ(text_of(name).find('*'), std::string::npos);
+  }
+  // The largest values that fit are written.
+  crfres(unit, name, 1, 9999999.0f);
+  ecores(unit, 999999.94f, -99999.99f, 99999.0f, move_kind::cut);
+  services::close_unit(unit);
+  EXPECT_EQ(text_of(name), "9999999.00         1\r\n 999999.94 -99999.99  99999.00 -1003\r\n");
 }
 
 TEST_F(ResultFile, FailedPointWriteIsFatal) {

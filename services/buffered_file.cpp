@@ -17,6 +17,8 @@ constexpr std::int64_t page_size = 64 * 1024;
 // memory however it is read.
 constexpr std::size_t max_pages = 1024;
 
+PageRead page_read = ::pread;
+
 int open_fd(const std::string& path, int flags, bool& writable) {
   writable = true;
   int fd = ::open(path.c_str(), flags | O_RDWR | O_CLOEXEC, 0644);
@@ -32,8 +34,10 @@ int open_fd(const std::string& path, int flags, bool& writable) {
 
 }  // namespace
 
-BufferedFile::BufferedFile(int fd, bool writable, std::int64_t size)
-    : fd_(fd), writable_(writable), size_(size) {}
+void set_page_read(PageRead read) { page_read = read ? read : ::pread; }
+
+BufferedFile::BufferedFile(int fd, bool writable, bool created, std::int64_t size)
+    : fd_(fd), writable_(writable), created_(created), size_(size) {}
 
 BufferedFile::~BufferedFile() {
   flush();
@@ -41,9 +45,15 @@ BufferedFile::~BufferedFile() {
 }
 
 std::unique_ptr<BufferedFile> BufferedFile::open(const std::string& path, Opening opening, std::string& reason) {
-  const int flags = opening == Opening::existing ? 0 : opening == Opening::create_new ? O_CREAT | O_EXCL : O_CREAT;
   bool writable = true;
-  const int fd = open_fd(path, flags, writable);
+  bool created = opening == Opening::create_new;
+  int fd = open_fd(path, created ? O_CREAT | O_EXCL : 0, writable);
+  // Either: an existing file as it is, else a new one; the caller may
+  // only make a file of the new one.
+  if (fd < 0 && errno == ENOENT && opening == Opening::either) {
+    fd = open_fd(path, O_CREAT | O_EXCL, writable);
+    created = fd >= 0;
+  }
   if (fd < 0) {
     reason = std::strerror(errno);
     return nullptr;
@@ -54,7 +64,7 @@ std::unique_ptr<BufferedFile> BufferedFile::open(const std::string& path, Openin
     ::close(fd);
     return nullptr;
   }
-  return std::unique_ptr<BufferedFile>(new BufferedFile(fd, writable, st.st_size));
+  return std::unique_ptr<BufferedFile>(new BufferedFile(fd, writable, created, st.st_size));
 }
 
 std::unique_ptr<BufferedFile> BufferedFile::open_scratch(std::string& reason) {
@@ -68,7 +78,7 @@ std::unique_ptr<BufferedFile> BufferedFile::open_scratch(std::string& reason) {
   // Unlinked at once: the file lives as long as the unit, and no run
   // leaves one behind.
   ::unlink(pattern.c_str());
-  return std::unique_ptr<BufferedFile>(new BufferedFile(fd, true, 0));
+  return std::unique_ptr<BufferedFile>(new BufferedFile(fd, true, true, 0));
 }
 
 bool BufferedFile::flush_page(std::int64_t index, Page& page) {
@@ -115,7 +125,10 @@ BufferedFile::Page* BufferedFile::load(std::int64_t pos) {
   }
   if (pages_.size() >= max_pages) {
     const std::int64_t victim = loaded_.front();
-    if (!flush_page(victim, *pages_[victim])) return nullptr;
+    if (!flush_page(victim, *pages_[victim])) {
+      error_ = errno != 0 ? errno : EIO;
+      return nullptr;
+    }
     loaded_.pop_front();
     pages_.erase(victim);
     if (victim == last_index_) {
@@ -131,10 +144,13 @@ BufferedFile::Page* BufferedFile::load(std::int64_t pos) {
   // all in the cache).
   while (start < size_ && got < page->bytes.size()) {
     const ssize_t n =
-        ::pread(fd_, page->bytes.data() + got, page->bytes.size() - got, start + static_cast<std::int64_t>(got));
+        page_read(fd_, page->bytes.data() + got, page->bytes.size() - got, start + static_cast<std::int64_t>(got));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return nullptr;
-    if (n == 0) break;
+    if (n < 0) {
+      error_ = errno;
+      return nullptr;
+    }
+    if (n == 0) break;  // behind the end on disk: pages still in the cache lie there
     got += static_cast<std::size_t>(n);
   }
   last_index_ = index;

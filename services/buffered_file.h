@@ -5,6 +5,8 @@
 // Internal to the file units.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <memory>
 #include <deque>
@@ -13,6 +15,11 @@
 #include <vector>
 
 namespace services {
+
+// The positioned read through which every page is loaded (the system's
+// pread). Tests put in one that fails, to show how a read error surfaces.
+using PageRead = ssize_t (*)(int fd, void* buffer, std::size_t n, off_t offset);
+void set_page_read(PageRead read);  // null puts the system's back
 
 class BufferedFile {
  public:
@@ -28,6 +35,13 @@ class BufferedFile {
 
   std::int64_t size() const { return size_; }
   bool writable() const { return writable_; }
+  bool created() const { return created_; }  // the open made the file (or it is a scratch file)
+
+  // A read of the system failed (errno in error_number()): the reads
+  // below then return short, and only a caller that asks knows the bytes
+  // are missing rather than past the end. The file stays failed.
+  bool failed() const { return error_ != 0; }
+  int error_number() const { return error_; }
 
   // Copies up to n bytes from pos; fewer at the end of the file.
   std::size_t read(std::int64_t pos, std::uint8_t* out, std::size_t n);
@@ -45,14 +59,16 @@ class BufferedFile {
     std::size_t dirty_from = 0, dirty_to = 0;  // bytes not yet written to the file
   };
 
-  BufferedFile(int fd, bool writable, std::int64_t size);
+  BufferedFile(int fd, bool writable, bool created, std::int64_t size);
   Page* load(std::int64_t pos);  // the page that holds pos, or null on a read error
   bool flush_page(std::int64_t index, Page& page);
   void forget_pages();
 
   int fd_;
   bool writable_;
+  bool created_;
   std::int64_t size_;
+  int error_ = 0;
   std::unordered_map<std::int64_t, std::unique_ptr<Page>> pages_;
   std::deque<std::int64_t> loaded_;  // page indices in the order they were loaded
   std::int64_t last_index_ = -1;     // the page used last, found without a lookup

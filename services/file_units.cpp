@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -19,6 +21,7 @@ namespace services {
 namespace {
 
 struct Unit {
+  int number = 0;
   std::string path;  // empty for a scratch file
   Form form = Form::formatted;
   Access access = Access::sequential;
@@ -87,6 +90,16 @@ IoStatus write_at(Unit& u, const std::uint8_t* data, std::size_t n, std::int64_t
   return IoStatus::ok;
 }
 
+std::string shown_name(const Unit& u) { return u.path.empty() ? "(scratch)" : u.path; }
+
+// A read of the system that failed on the unit's file: bytes that are
+// there could not be had. That is neither the end of the file nor a record
+// that an error branch could judge, so it ends the run, whatever branches
+// the statement has.
+void check_read(const Unit& u) {
+  if (u.file->failed()) run_time_error("read", u.number, shown_name(u), std::strerror(u.file->error_number()));
+}
+
 IoStatus write_text_record(Unit& u, std::string_view record) {
   std::string line;
   // A last line written without a line end gets one before a new line.
@@ -102,6 +115,7 @@ IoStatus read_text_record(Unit& u, std::string& record) {
     return fail("end of file", IoStatus::end_of_file);
   }
   u.pos = u.file->read_line(u.pos, record);
+  check_read(u);
   if (!record.empty() && record.back() == '\r') record.pop_back();
   return IoStatus::ok;
 }
@@ -123,6 +137,7 @@ IoStatus write_segmented(Unit& u, std::span<const std::uint8_t> record) {
 IoStatus read_segmented_record(Unit& u, Bytes& record) {
   if (u.past_end) return fail("end of file", IoStatus::end_of_file);
   const IoStatus s = read_segmented(*u.file, u.pos, record, last_reason);
+  check_read(u);
   u.past_end = s == IoStatus::end_of_file;
   return s;
 }
@@ -140,10 +155,21 @@ Unit* direct(int unit, int record) {
   return u;
 }
 
-IoStatus read_fields(const Bytes& record, InList fields) {
-  RecordReader reader(record);
+bool finite(const InItem& field) {
+  if (const auto* x = std::get_if<float*>(&field.target())) return std::isfinite(**x);
+  if (const auto* x = std::get_if<double*>(&field.target())) return std::isfinite(**x);
+  return true;
+}
+
+// A real read that is no finite number ends the run like a failed read: no
+// job holds one, and an error branch would take it for the end of its input.
+IoStatus read_fields(const Unit& u, InList fields) {
+  RecordReader reader(u.record);
   for (const InItem& f : fields) reader.item(f);
-  return reader.failed() ? fail("read past the end of the record") : IoStatus::ok;
+  if (reader.failed()) return fail("read past the end of the record");
+  for (const InItem& f : fields)
+    if (!finite(f)) run_time_error("read", u.number, shown_name(u), "value is not a finite number");
+  return IoStatus::ok;
 }
 
 const Bytes& build(Unit& u, OutList fields) {
@@ -184,14 +210,16 @@ IoStatus try_open_unit(const UnitRequest& request) {
     return IoStatus::error;
   }
   Unit u;
+  u.number = request.unit;
   u.path = request.disposition == Disposition::scratch ? std::string() : request.name;
   u.form = request.form;
   u.access = request.access;
   u.record_length = static_cast<std::size_t>(request.access == Access::direct ? request.record_length : 0);
   u.file = std::move(file);
   u.pos = start_of(u);
-  if (u.form == Form::unformatted && u.access == Access::sequential && u.file->size() == 0 && u.file->writable()) {
-    // A new file is at once a valid empty one: 75, 130.
+  if (u.form == Form::unformatted && u.access == Access::sequential && u.file->created()) {
+    // A new file is at once a valid empty one: 75, 130. An empty file that
+    // was there is another writer's and stays as it is.
     const std::uint8_t empty[] = {start_byte, end_byte};
     u.file->write(0, empty, 2);
   }
@@ -241,11 +269,15 @@ IoStatus try_backspace_unit(int unit) {
     u->past_end = false;
     return IoStatus::ok;
   }
-  if (u->form == Form::unformatted)
-    return step_back_segmented(*u->file, u->pos) ? IoStatus::ok : fail("broken record before the position");
+  if (u->form == Form::unformatted) {
+    const bool stepped = step_back_segmented(*u->file, u->pos);
+    check_read(*u);
+    return stepped ? IoStatus::ok : fail("broken record before the position");
+  }
   std::int64_t p = u->pos;
   if (p > 0 && u->file->byte_at(p - 1) == '\n') --p;
   while (p > 0 && u->file->byte_at(p - 1) != '\n') --p;
+  check_read(*u);
   u->pos = p;
   return IoStatus::ok;
 }
@@ -269,7 +301,7 @@ bool at_end_of_file(int unit) {
 std::string unit_file_name(int unit) {
   const auto it = units().find(unit);
   if (it == units().end()) return "(not open)";
-  return it->second.path.empty() ? "(scratch)" : it->second.path;
+  return shown_name(it->second);
 }
 
 IoStatus try_write_line(int unit, std::string_view record) {
@@ -345,7 +377,7 @@ IoStatus try_read_unformatted(int unit, InList fields) {
   Unit* u = sequential(unit, Form::unformatted);
   if (!u) return IoStatus::error;
   const IoStatus s = read_segmented_record(*u, u->record);
-  return s == IoStatus::ok ? read_fields(u->record, fields) : s;
+  return s == IoStatus::ok ? read_fields(*u, fields) : s;
 }
 
 void read_unformatted(int unit, InList fields) { require(try_read_unformatted(unit, fields), "read", unit); }
@@ -368,6 +400,7 @@ IoStatus try_read_direct_record(int unit, int record, Bytes& bytes) {
   if (at >= u->file->size()) return fail("end of file", IoStatus::end_of_file);
   bytes.assign(u->record_length, 0);
   u->file->read(at, bytes.data(), bytes.size());
+  check_read(*u);
   return IoStatus::ok;
 }
 
@@ -384,7 +417,7 @@ IoStatus try_read_direct(int unit, int record, InList fields) {
   Unit* u = direct(unit, record);
   if (!u) return IoStatus::error;
   const IoStatus s = try_read_direct_record(unit, record, u->record);
-  return s == IoStatus::ok ? read_fields(u->record, fields) : s;
+  return s == IoStatus::ok ? read_fields(*u, fields) : s;
 }
 
 void read_direct(int unit, int record, InList fields) {

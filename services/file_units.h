@@ -2,9 +2,10 @@
 // the bytes of its formatted, unformatted sequential and direct files.
 //
 // Every statement has two forms: try_... returns the outcome for a
-// statement with END= or ERR= branches and raises nothing; the plain form
-// ends the run with the run-time I/O error (exit status 2) on an error or
-// end of file. There are no preconnected units: the console is its own
+// statement with END= or ERR= branches; the plain form ends the run with
+// the run-time I/O error (exit status 2) on an error or end of file. A
+// read of the system that fails ends the run so in both forms: the bytes
+// are there but cannot be had, which no branch may take for the end. There are no preconnected units: the console is its own
 // channel (services/console.h).
 #pragma once
 

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "services/buffered_file.h"
 #include "services/io_test_support.h"
 #include "services/program_stop.h"
 #include "services/record_fields.h"
@@ -64,6 +69,31 @@ TEST_F(UnformattedFile, EmptyFileIsStartAndEndByte) {
   EXPECT_EQ(file_with_records({}), (std::vector<int>{75, 130}));
 }
 
+TEST_F(UnformattedFile, EmptyFileOfAnotherWriterIsLeftAsItIsAndIsNoValidFile) {
+  // Only a file this open makes becomes the empty file 75, 130; an input
+  // that is there and empty is not written into, opened as old or as
+  // unknown, read or not, and reads as what it is: no file of records.
+  for (const Disposition d : {Disposition::old_file, Disposition::unknown}) {
+    for (const bool read : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << static_cast<int>(d) << " " << read);
+      put_file(path("e.unf"), "");
+      open("e.unf", d);
+      Bytes record;
+      if (read) {
+        EXPECT_EQ(try_read_record(7, record), IoStatus::error);
+      }
+      close_unit(7);
+      EXPECT_EQ(bytes_of(path("e.unf")), std::vector<int>{});
+    }
+  }
+  open_unit({.unit = 8, .disposition = Disposition::scratch, .form = Form::unformatted});
+  Bytes record;
+  EXPECT_EQ(try_read_record(8, record), IoStatus::end_of_file);
+  open("n.unf", Disposition::new_file);
+  close_unit(7);
+  EXPECT_EQ(bytes_of(path("n.unf")), (std::vector<int>{75, 130}));
+}
+
 TEST_F(UnformattedFile, EightByteRecordOfRealAndInteger) {
   open("f.unf");
   write_unformatted(7, {1.0f, 2});
@@ -113,6 +143,48 @@ TEST_F(UnformattedFile, BrokenFilesAreReadErrorsOrEnd) {
       EXPECT_EQ(try_read_record(7, record), IoStatus::end_of_file);
     }
     close_unit(7);
+  }
+}
+
+TEST_F(UnformattedFile, RealThatIsNoFiniteNumberEndsTheRunNamingTheFile) {
+  // A NaN or an infinity in a file is no height or length of any job: read
+  // on, it would end up in the tool path as "nan" or as asterisks. Huge but
+  // finite values and the marker values are read as they are.
+  const float nan = std::nanf("");
+  const struct {
+    const char* what;
+    float single;
+    double twice;
+    bool finite;
+  } cases[] = {{"marker", 99999.0f, 1.0, true},     {"huge", 1e30f, 1e300, true},
+               {"NaN", nan, 1.0, false},            {"infinity", -HUGE_VALF, 1.0, false},
+               {"NaN in a 64-bit real", 1.0f, std::nan(""), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool direct : {false, true}) {
+      std::filesystem::remove(path("v.unf"));
+      const UnitRequest request{.unit = 7, .name = path("v.unf"), .form = Form::unformatted,
+                                .access = direct ? Access::direct : Access::sequential, .record_length = 16};
+      open_unit(request);
+      if (direct) write_direct(7, 1, {c.single, c.twice});
+      else write_unformatted(7, {c.single, c.twice});
+      rewind_unit(7);
+      testing::ConsoleCapture console;
+      float single = 0;
+      double twice = 0;
+      try {
+        const IoStatus s = direct ? try_read_direct(7, 1, {single, twice}) : try_read_unformatted(7, {single, twice});
+        EXPECT_TRUE(c.finite) << "read with status " << static_cast<int>(s);
+        EXPECT_EQ(s, IoStatus::ok);
+        EXPECT_EQ(single, c.single);
+      } catch (const RunStop& stop) {
+        EXPECT_FALSE(c.finite);
+        EXPECT_EQ(stop.status, 2);
+        EXPECT_EQ(console.bytes(),
+                  "Run-time error: read on unit 7, file \"" + path("v.unf") + "\": value is not a finite number\n");
+      }
+      reset_units();
+    }
   }
 }
 
@@ -310,6 +382,79 @@ TEST_F(FormattedFile, ErrorWithoutBranchStopsWithStatusTwo) {
     EXPECT_EQ(stop.status, 2);
   }
   EXPECT_EQ(console.bytes(), "Run-time error: read on unit 3, file \"" + path("e.txt") + "\": end of file\n");
+}
+
+// A disk that fails every read behind the first 64 KiB: the first page of
+// the cache loads, the next one meets the error.
+ssize_t failing_behind_first_page(int fd, void* buffer, std::size_t n, off_t offset) {
+  if (offset >= 65536) {
+    errno = EIO;
+    return -1;
+  }
+  return ::pread(fd, buffer, n, offset);
+}
+
+class ReadError : public IoTest {
+ protected:
+  void TearDown() override {
+    set_page_read(nullptr);
+    IoTest::TearDown();
+  }
+};
+
+TEST_F(ReadError, FailedReadInTheMiddleEndsTheRunEvenWithBranches) {
+  // Each reader reads as the programs' loops do, until the statement
+  // reports anything but success, and would end there silently if a
+  // failed read came back as the end of the file or as a record error.
+  constexpr int count = 20000;  // about 240 KB each
+  const UnitRequest formatted{.unit = 7, .name = path("f")};
+  const UnitRequest unformatted{.unit = 7, .name = path("f"), .form = Form::unformatted};
+  const UnitRequest direct{
+      .unit = 7, .name = path("f"), .form = Form::unformatted, .access = Access::direct, .record_length = 12};
+  using Read = std::function<IoStatus(int, std::int32_t&)>;
+  const struct {
+    const char* what;
+    UnitRequest request;
+    std::function<void(int)> write;
+    Read read;
+  } cases[] = {
+      {"formatted", formatted, [](int n) { write_formatted(7, "(i10)", {n}); },
+       [](int, std::int32_t& v) { return try_read_formatted(7, "(i10)", {v}); }},
+      {"list-directed", formatted, [](int n) { write_list(7, {n}); },
+       [](int, std::int32_t& v) { return try_read_list(7, {v}); }},
+      {"unformatted", unformatted, [](int n) { write_unformatted(7, {n, 1.0f, 2.0f}); },
+       [](int, std::int32_t& v) { return try_read_unformatted(7, {v}); }},
+      {"direct", direct, [](int n) { write_direct(7, n, {n, 1.0f, 2.0f}); },
+       [](int n, std::int32_t& v) { return try_read_direct(7, n, {v}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(path("f"));
+    open_unit(c.request);
+    for (int n = 1; n <= count; ++n) c.write(n);
+    close_unit(7);
+
+    set_page_read(failing_behind_first_page);
+    UnitRequest old = c.request;
+    old.disposition = Disposition::old_file;
+    open_unit(old);
+    testing::ConsoleCapture console;
+    int read = 0;
+    try {
+      std::int32_t v = 0;
+      // A record that reads back other than it was written is as wrong as
+      // a short file.
+      while (read < count && c.read(read + 1, v) == IoStatus::ok && v == read + 1) ++read;
+      ADD_FAILURE() << "the reading ended after " << read << " records without a stop";
+    } catch (const RunStop& stop) {
+      EXPECT_EQ(stop.status, 2);
+    }
+    EXPECT_LT(read, count);
+    EXPECT_EQ(console.bytes(),
+              "Run-time error: read on unit 7, file \"" + path("f") + "\": " + std::strerror(EIO) + "\n");
+    set_page_read(nullptr);
+    reset_units();
+  }
 }
 
 // The ends of a run as processes: exit status and console bytes.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "services/realfmt.h"
 #include "services/text_helpers.h"
 
 namespace services {
@@ -19,15 +20,6 @@ std::string left_justified(std::string text, std::size_t length) {
   if (text.size() > length) return std::string(length, '*');
   text.resize(length, ' ');
   return text;
-}
-
-// x with d decimals and always a decimal point, as the real formatting of
-// the platform layer writes it; the caller places it in its field.
-std::string fixed_with_point(double x, int d) {
-  char text[512];
-  const int length = std::snprintf(text, sizeof text, "%#.*f", d, x);
-  if (length < 0 || static_cast<std::size_t>(length) >= sizeof text) return std::string(sizeof text, '*');
-  return std::string(text, static_cast<std::size_t>(length));
 }
 
 }  // namespace
@@ -72,9 +64,14 @@ std::string itoch(int n) { return left_justified(std::to_string(n), itoch_length
 
 std::string rtoch(float x, int d) {
   const int decimals = d < 0 ? 0 : (d > max_decimals ? max_decimals : d);
-  // The field of thirty keeps its last character blank.
-  std::string text = fixed_with_point(x, decimals);
-  if (text.size() > rtoch_length - 1) return std::string(rtoch_length, '*');
+  // The real formatting of the platform layer, so that ties round as in
+  // every other number written; its field of thirty keeps the last
+  // character blank.
+  std::string text;
+  float written = 0.0f;
+  realfmt(x, decimals, text, static_cast<int>(rtoch_length), written);
+  if (text.front() == '*') return std::string(rtoch_length, '*');
+  ljust(text);
   return left_justified(std::move(text), rtoch_length);
 }
 

@@ -26,9 +26,9 @@ inline constexpr std::size_t rtoch_length = 30;
 // n left-justified in 10 characters; a value of 11 characters is ten asterisks.
 std::string itoch(int n);
 
-// x with d decimals and always a decimal point (d < 0 counts as 0),
-// left-justified in 30 characters; a value needing more than 29 characters
-// is thirty asterisks.
+// x with d decimals and always a decimal point (d < 0 counts as 0), as
+// realfmt writes it (exact ties away from zero), left-justified in 30
+// characters; a value needing more than 29 characters is thirty asterisks.
 std::string rtoch(float x, int d);
 
 // The value of a hexadecimal text, from its last non-blank character to its

@@ -53,8 +53,10 @@ TEST(TextNumbers, ItochLeftJustifiesInTen) {
 
 TEST(TextNumbers, RtochWritesDecimalsAndAPoint) {
   const struct { float x; int d; const char* text; } cases[] = {
-      {12.0f, 0, "12."}, {1.5f, 2, "1.50"}, {-3.25f, 1, "-3.2"}, {0.0f, 3, "0.000"},
-      {3.75f, -1, "4."}, {1e30f, 2, "******************************"}};
+      {12.0f, 0, "12."}, {1.5f, 2, "1.50"}, {-3.25f, 1, "-3.3"}, {0.0f, 3, "0.000"},
+      {3.75f, -1, "4."}, {1e30f, 2, "******************************"},
+      // Exact ties round away from zero, as every number the system writes.
+      {0.125f, 2, "0.13"}, {2.5f, 0, "3."}, {-2.5f, 0, "-3."}, {-0.375f, 2, "-0.38"}, {0.5f, 0, "1."}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(rtoch(c.x, c.d), padded(c.text, 30));

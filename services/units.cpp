@@ -1,9 +1,15 @@
 #include "services/units.h"
 
+#include <cmath>
+
+#include "records/zone_base.h"
+#include "services/file_units.h"
 #include "services/format_engine.h"
 #include "services/list_directed.h"
 #include "services/name_expansion.h"
 #include "services/program_stop.h"
+#include "services/run_frame.h"
+#include "services/status.h"
 #include "services/text_helpers.h"
 #include "services/zone_unit_records.h"
 #include "services/real_arithmetic.h"
@@ -23,6 +29,15 @@ UnitsCache& units_cache() {
   return cache;
 }
 
+std::string data_base_path() {
+  records::zone_paths();
+  return records::zone_base_path();
+}
+
+[[noreturn]] void stop_on_data_base(std::string_view what) {
+  stop_after_message(data_base_path() + " : " + std::string(what));
+}
+
 }  // namespace
 
 void units_get(int& kind, float& scale) {
@@ -30,9 +45,19 @@ void units_get(int& kind, float& scale) {
   if (cache.kind == 0) {
     std::string value;
     expand_name("$TSLUNITS", value);
-    cache.kind = value == "inch" ? unit_inch : unit_millimetre;
+    // The setting is compared as a blank-padded text.
+    value.resize(static_cast<std::size_t>(lentrm(value)));
+    const int read_kind = value == "inch" ? unit_inch : unit_millimetre;
     float stored = 0.0f;
     const int found = zone_read_scale(stored);
+    // Only a data base without a scale record (or no data base at all, as
+    // in a zone directory not made yet) means scale 1.0: a job cut at
+    // another scale than its part's is wrong in every length.
+    if (found < 0 && found != status::not_found && inquire_exists(data_base_path()))
+      stop_on_data_base("work-zone data base cannot be read (status " + std::to_string(found) + ")");
+    if (found >= 0 && !std::isfinite(stored)) stop_on_data_base("part scale is not a finite number");
+    // Kept only when whole, so that no later call sees half a reading.
+    cache.kind = read_kind;
     cache.scale = found >= 0 && stored > 0.0f ? stored : 1.0f;
   }
   kind = cache.kind;

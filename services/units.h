@@ -12,8 +12,10 @@ namespace services {
 inline constexpr int unit_millimetre = 1;
 inline constexpr int unit_inch = 2;
 
-// The unit kind (inch only when TSLUNITS is exactly "inch") and the part
-// scale factor (1.0 when the data base has none or it is not positive).
+// The unit kind (inch only when TSLUNITS is "inch", trailing blanks not
+// counted) and the part scale factor (1.0 when the data base has none or it
+// is not positive). A data base that is there but cannot be read, or a
+// scale that is no finite number, stops the run with a message.
 void units_get(int& kind, float& scale);
 void getunits(int& kind);  // no program calls it
 void getscale(float& scale);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -50,6 +51,10 @@ TEST_F(Units, KindAndFactorsFollowTslunits) {
     int code;
   } cases[] = {
       {"inch", unit_inch, 0.03937008f, 2},
+      // The setting is a blank-padded text: trailing blanks do not count.
+      {"inch ", unit_inch, 0.03937008f, 2},
+      {"inch   ", unit_inch, 0.03937008f, 2},
+      {" inch", unit_millimetre, 1.0f, 1},
       {"INCH", unit_millimetre, 1.0f, 1},
       {"Inch", unit_millimetre, 1.0f, 1},
       {"inches", unit_millimetre, 1.0f, 1},
@@ -134,6 +139,54 @@ TEST_F(Units, AScaleThatIsNotPositiveCountsAsOne) {
     getscale(scale);
     EXPECT_EQ(scale, 1.0f);
   }
+}
+
+// Only a data base without an EC record means scale 1.0: one that is there
+// but cannot be read, or whose scale is no number, would run the whole job
+// at the wrong scale.
+TEST_F(Units, DataBaseThatCannotBeReadStopsTheRun) {
+  set_units("mm");
+  configuration_.environment.set("TSLTMPDIR", configuration_.scratch.make_directory("tmp"));
+  auto unreadable = records::testing::CodedImage().real("EC", 2.0f).bytes();
+  unreadable[8] = 0x40;  // the header names a last record past the end
+  unreadable[9] = 0x1f;
+  const struct {
+    const char* what;
+    records::testing::Bytes image;
+    const char* message;
+  } cases[] = {
+      {"record past the end", unreadable, "work-zone data base cannot be read"},
+      {"scale not a number", records::testing::CodedImage().real("EC", std::nanf("")).bytes(),
+       "part scale is not a finite number"},
+      {"infinite scale", records::testing::CodedImage().real("EC", HUGE_VALF).bytes(),
+       "part scale is not a finite number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_job_units();
+    const std::size_t before = console_.bytes().size();
+    records::testing::write_bytes(zone_file(), c.image);
+    float scale = 0.0f;
+    try {
+      getscale(scale);
+      ADD_FAILURE() << "scale " << scale;
+    } catch (const RunStop& stop) {
+      EXPECT_EQ(stop.status, 1);
+    }
+    const std::string console = console_.bytes().substr(before);
+    EXPECT_NE(console.find(zone_file()), std::string::npos) << console;
+    EXPECT_NE(console.find(c.message), std::string::npos) << console;
+    EXPECT_NE(read_text(configuration_.scratch / "tmp/tslerror.prg").find(c.message), std::string::npos);
+  }
+}
+
+TEST_F(Units, ZoneDirectoryWithoutDataBaseHasScaleOne) {
+  set_units("mm");
+  configuration_.environment.set("TSLZONE", configuration_.scratch / "no/such/zone");
+  float scale = 0.0f;
+  getscale(scale);
+  EXPECT_EQ(scale, 1.0f);
+  EXPECT_FALSE(std::filesystem::exists(configuration_.scratch / "no/such/zone"));
 }
 
 // The data base as the application leaves it, in either byte order: the

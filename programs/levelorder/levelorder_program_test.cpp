@@ -407,16 +407,22 @@ TEST_F(LevelorderRun, BackslashBeforeNInTheTextPathIsASeparator) {
 // A contour that no search can reach (farther than the search starts
 // from, or not a number) would leave its level open for ever.
 TEST_F(LevelorderRun, ContourOutOfReachStopsTheRun) {
-  for (const float x : {20000000.0f, std::nanf("")}) {
-    SCOPED_TRACE(x);
+  // A coordinate that is no number at all is refused as the file is read.
+  const struct {
+    float x;
+    int status;
+    std::string message;
+  } cases[] = {{20000000.0f, 1, "Level 2: contour out of reach in tsdcon.res\n" + stop_line},
+               {std::nanf(""), 2, "tslcon.res\": value is not a finite number\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
     std::filesystem::remove(tmp("erreur.tmp"));
     write_levels(2);
-    write_contours({{2, 1, {steep(x, 0), steep(x, 5)}}});
+    write_contours({{2, 1, {steep(c.x, 0), steep(c.x, 5)}}});
     const auto r = run();
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, c.status);
     EXPECT_TRUE(marker_kept());
-    EXPECT_NE(r.console.find("Level 2: contour out of reach in tsdcon.res\n" + stop_line), std::string::npos)
-        << r.console;
+    EXPECT_NE(r.console.find(c.message), std::string::npos) << r.console;
     EXPECT_FALSE(file_exists(tmp("tslcon.dim")));
   }
 }

@@ -270,6 +270,28 @@ TEST_F(LevelpathRun, MissingOrBadInputStopsWithItsMessage) {
   }
 }
 
+// Numbers no job holds never reach the tool path: a NaN height is refused as
+// the contour file is read, a safe Z so high that the path could only show
+// it as asterisks stops the run when the first such line would be written.
+TEST_F(LevelpathRun, AbsurdNumbersStopBeforeTheyReachThePath) {
+  write_plate_base();
+  std::vector<StoredPoint> nan_heights = zigzag(0, 0, 10);
+  for (StoredPoint& p : nan_heights) p.z = std::nanf("");
+  write_plate_contours({{1, nan_heights}});
+  auto r = run();
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(marker_kept());
+  EXPECT_NE(r.console.find("tslcon.res\": value is not a finite number"), std::string::npos) << r.console;
+
+  std::filesystem::remove(tmp("erreur.tmp"));
+  write_plate_contours({{1, zigzag(0, 0, 10)}});
+  example_job::write_safe_z_file(paths_, job_.tool, 1e30f);
+  r = run();
+  test_support::expect_program_stop(
+      r, paths_.tmp, "Result file " + tmp("tslcon.sup") + " : value 1.0E+30 does not fit its field F10.2");
+  EXPECT_EQ(test_support::file_bytes(tmp("tslcon.sup")).find('*'), std::string::npos);
+}
+
 // A table line beyond the end of the point file is a read failure of the
 // file layer in the reduction, which names the file; no working file is left.
 TEST_F(LevelpathRun, AContourBeyondThePointFileIsAReadFailure) {

@@ -216,6 +216,7 @@ void levpass(int& mode, int pass, const LevelTable& levels, float margin, PathSe
     // cycles, also when this cycle left nothing to write.
     out = settings.int_file ? services::freeunit() : result_unit;
     services::openfmt(out, name, 2, err);
+    facets::require_header_fit(out, settings.tip_radius, 0);
     services::write_formatted(out, facets::result_header_format, {settings.tip_radius, 0, 0, 0});
   } else {
     out = services::freeunit();

@@ -12,6 +12,7 @@
 #include "programs/chain_files/level_file.h"
 #include "programs/chain_files/step_file.h"
 #include "programs/leveltrace/test_support/contour_results.h"
+#include "records/zone_images.h"
 #include "services/file_units.h"
 #include "tests/support/expected_crossings.h"
 #include "tests/support/program_run.h"
@@ -383,6 +384,34 @@ TEST_F(LevelsliceRun, MissingProfileFileStopsWithItsName) {
     EXPECT_NE(test_support::file_bytes(tmp("tslerror.prg")).find(std::string(name) + " not found !"),
               std::string::npos);
   }
+}
+
+TEST_F(LevelsliceRun, EmptyProfileFileIsAReadErrorAndStaysEmpty) {
+  write_job();
+  write_part(test_support::hemisphere_on_plane(25, 25, 18, 2, {4, 0}));
+  std::ofstream(tmp("usi.x"), std::ios::binary | std::ios::trunc);
+  const auto r = run();
+  EXPECT_EQ(r.status, 2) << r.console;
+  EXPECT_TRUE(marker_kept());
+  EXPECT_NE(r.console.find("usi.x\": not an unformatted sequential file"), std::string::npos) << r.console;
+  EXPECT_EQ(std::filesystem::file_size(tmp("usi.x")), 0u);
+}
+
+TEST_F(LevelsliceRun, ZoneDataBaseThatCannotBeReadStopsInsteadOfCuttingAtScaleOne) {
+  write_job();
+  write_part(test_support::hemisphere_on_plane(25, 25, 18, 2, {4, 0}));
+  auto image = records::testing::CodedImage().real("EC", 2.0f).bytes();
+  image[8] = 0x40;  // the header names a last record past the end
+  image[9] = 0x1f;
+  records::testing::write_bytes(paths_.zone + "/zone.inf", image);
+  const auto r = run();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(marker_kept());
+  EXPECT_NE(r.console.find("zone.inf : work-zone data base cannot be read (status -25)\n" + stop_line),
+            std::string::npos)
+      << r.console;
+  EXPECT_FALSE(file_exists(tmp("level.tov")));
+  EXPECT_EQ(records::testing::read_bytes(paths_.zone + "/zone.inf"), image);
 }
 
 TEST_F(LevelsliceRun, JobWithoutSectionSpacingStops) {

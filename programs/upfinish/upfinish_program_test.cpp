@@ -281,6 +281,26 @@ TEST_F(UpfinishRun, NoSectionToCutLeavesTheHeaderAlone) {
   }
 }
 
+// The profile file is an input: whatever it holds, the run leaves it byte
+// for byte as it was. Heights that are no number stop the run, naming it.
+TEST_F(UpfinishRun, TheProfileFileIsLeftAsItIsAndNaNHeightsStop) {
+  const std::string usi = paths_.zone + "/outil1.usi";
+  std::ofstream(usi, std::ios::binary | std::ios::trunc);
+  run();
+  EXPECT_EQ(std::filesystem::file_size(usi), 0u);
+
+  std::filesystem::remove(paths_.tmp + "/erreur.tmp");
+  test_support::SectionProfileFile file;
+  file.sections.push_back({2.0f, {{0.0f, std::nanf("")}, {1.0f, std::nanf("")}}});
+  test_support::write_section_profile_file(usi, file);
+  const std::string before = test_support::file_bytes(usi);
+  const test_support::ProgramRun result = run();
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.console.find("outil1.usi\": value is not a finite number"), std::string::npos) << result.console;
+  EXPECT_TRUE(file_exists(paths_.tmp + "/erreur.tmp"));
+  EXPECT_EQ(test_support::file_bytes(usi), before);
+}
+
 TEST_F(UpfinishRun, AMissingSectionProfileFileStopsWithItsName) {
   const test_support::ProgramRun result = run();
   EXPECT_EQ(result.status, 1);
