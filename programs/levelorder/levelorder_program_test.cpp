@@ -490,10 +490,13 @@ TEST_F(LevelorderRun, MissingOrBadInputStopsWithItsMessage) {
       {"a contour of a level the level file does not give",
        [](const std::string& dir) { chain_files::write_level_file(dir + "/level.tov", {{2, 90}}); },
        "Level 1 of tslcon.tab not in level.tov"},
+      {"no job parameter file", [](const std::string& dir) { std::filesystem::remove(dir + "/outil.par"); },
+       "job parameter file outil.par is missing"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(tmp("erreur.tmp"));
+    example_job::write_job_parameters(paths_, job_);
     write_levels(2);
     write_contours({{1, 1, {steep(0, 0), steep(0, 5)}}});
     ASSERT_TRUE(chain_files::write_window_file(tmp("tslcon.dim"), {}));  // an earlier job's

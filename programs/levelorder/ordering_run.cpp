@@ -218,7 +218,6 @@ levelpath::ReductionForm ordering_reduction(float parameter9) {
 void order_levels() {
   std::string fault;
   geometry::JobParameters p = geometry::read_job_parameters(fault);
-  if (!fault.empty()) services::stop_after_message(fault);
   // Should the run stop before it writes them, the corner stage must not
   // find an earlier job's pieces and window.
   services::delete_old_file(chain_files::path_record_name);
@@ -226,6 +225,7 @@ void order_levels() {
   // Chain files are written only for this job's levels, and none in 3-D
   // contour mode: those of an earlier job would pass for this one's.
   chain_files::delete_level_chain_files();
+  if (!fault.empty()) services::stop_after_message(fault);
   services::console_list({"   "});
   services::console_list({services::console_text(166, true)});
   services::console_list({"   "});
