@@ -118,13 +118,16 @@ class FinishingPasses {
   UpwardMoves moves_;
 };
 
+// A stop leaves no result file: a header alone would read as a job with
+// nothing to cut.
+[[noreturn]] void stop_without_result(int result_unit, const std::string& message) {
+  services::close_unit(result_unit, services::Keep::delete_file);
+  services::stop_after_message(message);
+}
+
 int open_profile_file(const FinishSettings& settings, int result_unit) {
   const std::string name = services::toolfile(settings.tool, ".usi");
-  if (!services::inquire_exists(name)) {
-    // No path from a job whose profiles are missing.
-    services::close_unit(result_unit, services::Keep::delete_file);
-    services::stop_after_message("File " + name + " not found !");
-  }
+  if (!services::inquire_exists(name)) stop_without_result(result_unit, "File " + name + " not found !");
   const int unit = services::freeunit();
   services::open_unit({unit, name, services::Disposition::unknown, services::Form::unformatted});
   services::rewind_unit(unit);
@@ -183,7 +186,11 @@ void finish_upward() {
   geometry::JobParameters parameters = written;
   geometry::parunitsin(parameters.rdata);
   if (fault.empty()) fault = geometry::tool_radius_fault(parameters);
-  if (!fault.empty()) services::stop_after_message(fault);
+  if (!fault.empty()) {
+    // Nor is an earlier job's result left as this one's.
+    services::delete_old_file(result_name);
+    services::stop_after_message(fault);
+  }
   FinishSettings settings = finish_settings(parameters, written);
 
   const int result_unit = services::freeunit();
@@ -198,17 +205,15 @@ void finish_upward() {
   // A safe Z that was read is used, copied into the journal or not.
   // Without one no pass may run: it would run without the facet base and
   // the tool, so that no contact query saw the part.
-  if (!facets::find_safe_z(services::freeunit(), settings.tool, tool_safe_z).found) {
-    services::close_unit(result_unit, services::Keep::delete_file);
-    services::stop_after_message(facets::safe_z_missing_text(settings.tool));
-  }
+  if (!facets::find_safe_z(services::freeunit(), settings.tool, tool_safe_z).found)
+    stop_without_result(result_unit, facets::safe_z_missing_text(settings.tool));
   FinishingPasses passes(settings, profile_unit, result_unit);
   passes.moves().settings.safe_z = stored(ext{settings.moves.safe_z} + tool_safe_z);
   int err = 0;
   facets::inibase(10, 11, err);
-  if (err != 0) services::stop_after_message("PROBLEME AVEC inibase");
+  if (err != 0) stop_without_result(result_unit, "PROBLEME AVEC inibase");
   if (facets::initool(settings.corner_radius, settings.flat_radius, settings.tool) != 0)
-    services::stop_after_message(facets::tool_frame_fault(settings.tool));
+    stop_without_result(result_unit, facets::tool_frame_fault(settings.tool));
   passes.run_pass();
   if (settings.single_pass) return passes.finish();
   passes.turn();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -299,6 +300,40 @@ TEST_F(UpfinishRun, TheProfileFileIsLeftAsItIsAndNaNHeightsStop) {
   EXPECT_NE(result.console.find("outil1.usi\": value is not a finite number"), std::string::npos) << result.console;
   EXPECT_TRUE(file_exists(paths_.tmp + "/erreur.tmp"));
   EXPECT_EQ(test_support::file_bytes(usi), before);
+}
+
+// A run that stops leaves no result file: neither an earlier job's nor a
+// header alone, which would read as a job with nothing to cut.
+TEST_F(UpfinishRun, AStopLeavesNoResultFile) {
+  const struct {
+    const char* what;
+    std::function<void(const example_job::ZonePaths&)> spoil;
+    std::string message;
+  } cases[] = {
+      {"no job parameter file",
+       [](const example_job::ZonePaths& p) { std::filesystem::remove(p.tmp + "/outil.par"); },
+       "job parameter file outil.par is missing"},
+      {"no facet base", [](const example_job::ZonePaths& p) { std::filesystem::remove(p.zone + "/base.dim"); },
+       "PROBLEME AVEC inibase"},
+      {"a tool frame file that does not read",
+       [](const example_job::ZonePaths& p) {
+         std::ofstream(p.zone + "/outil1.mul", std::ios::binary) << "a matrix\r\n1 2\r\nno numbers\r\n";
+       },
+       "tool frame file " + paths_.zone + "/outil1.mul cannot be read"},
+  };
+  write_profiles();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(paths_.tmp + "/erreur.tmp");
+    write_parameters();
+    write_roof();
+    std::filesystem::remove(paths_.zone + "/outil1.mul");
+    ASSERT_EQ(run().status, 0);
+    ASSERT_TRUE(file_exists(paths_.root + "/outil.res"));
+    c.spoil(paths_);
+    test_support::expect_program_stop(run(), paths_.tmp, c.message);
+    EXPECT_FALSE(file_exists(paths_.root + "/outil.res"));
+  }
 }
 
 TEST_F(UpfinishRun, AMissingSectionProfileFileStopsWithItsName) {
