@@ -271,10 +271,15 @@ void intzprep(float xmin, float ymin, float xmax, float ymax, float zlow) {
   services::getscale(scale);
   int calcul = geometry::axis_calcul, err = 0;
   geometry::axis_define_scaled_f(calcul, scale, matrix_file, err);
-  // Without the file the part's own frame is kept; a file that is there but
-  // does not read gives no frame to cut the model in.
-  if (err != 0 && services::inquire_exists(matrix_file))
-    services::stop_after_message("tool frame file " + matrix_file + " cannot be read");
+  if (err != 0) {
+    // A file that is there but does not read gives no frame to cut the
+    // model in.
+    if (services::inquire_exists(matrix_file))
+      services::stop_after_message("tool frame file " + matrix_file + " cannot be read");
+    // Without the file the tool works in the part frame, which the part
+    // scale scales as it scales the section profiles and the facets.
+    geometry::axis_define_scaled_f(calcul, scale, "CAD", err);
+  }
 
   model.tool = tool_values(parameters, extra_offset(), scale);
 

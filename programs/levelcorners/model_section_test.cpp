@@ -295,6 +295,17 @@ TEST_F(ModelPreparation, CurvePointsAreCarriedIntoTheToolsAxisSystem) {
   EXPECT_EQ(std::get<CurveTube>(read_element(1)).xmax, 11.0f);
 }
 
+// Without a matrix file the curves are in the part frame, scaled by the
+// part scale as the section profiles and the facets are.
+TEST_F(ModelPreparation, WithoutAMatrixFileThePartScaleStillScalesTheCurves) {
+  guard.set_units(2.0f, 0.25f);
+  part({{.type = 1, .block = {{1, 1, 0}, {2, 3, 0}}}});
+  prepare();
+  ASSERT_EQ(model().ntube, 1);
+  expect_point(curve_point(2), {2, 2, 0});
+  expect_point(curve_point(3), {4, 6, 0});
+}
+
 // ---- flat contours ----
 
 TEST_F(ModelPreparation, FlatContoursMeetingTheWindowAreCopiedIntoTheStream) {
