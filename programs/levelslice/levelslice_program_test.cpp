@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "programs/chain_files/crossing_file.h"
 #include "programs/chain_files/level_file.h"
@@ -269,6 +270,39 @@ TEST_F(LevelsliceRun, WithoutASafeZTheRunStops) {
                                     "Safe Z of tool 3 missing: no journal entry and no file " + paths_.zone + "/outil3.zma");
   EXPECT_FALSE(file_exists(tmp("level.tov")));
   EXPECT_FALSE(file_exists(tmp("dz.x")));
+}
+
+// Whatever stops the run, no level, crossing or step file of an earlier
+// job is left for the programs after this one.
+TEST_F(LevelsliceRun, AStopLeavesNoOutputOfAnEarlierJob) {
+  const example_job::JobSettings job = job_;
+  const struct {
+    const char* what;
+    std::function<void()> spoil;
+    std::string message;
+  } cases[] = {
+      {"no job parameter file", [this] { std::filesystem::remove(tmp("outil.par")); },
+       "job parameter file outil.par is missing"},
+      {"tool radius 0",
+       [this] {
+         job_.radius = 0.0f;
+         write_job();
+       },
+       "tool radius <= 0 : job parameter 3"},
+      {"no profile file", [this] { std::filesystem::remove(tmp("usi.y")); }, "usi.y not found !"},
+  };
+  write_part(test_support::hemisphere_on_plane(25, 25, 18, 2, {4, 0}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(tmp("erreur.tmp"));
+    job_ = job;
+    write_job();
+    write_profiles();
+    for (const char* old : {"level.tov", "dz.x", "dz.y", "opt01"}) std::ofstream(tmp(old)) << "an earlier job";
+    c.spoil();
+    test_support::expect_program_stop(run(), paths_.tmp, c.message);
+    for (const char* old : {"level.tov", "dz.x", "dz.y", "opt01"}) EXPECT_FALSE(file_exists(tmp(old))) << old;
+  }
 }
 
 TEST_F(LevelsliceRun, CornerMarkerKeepsOnlySteepCrossings) {

@@ -52,11 +52,11 @@ int openusi(int direction, int& unit) {
   return err;
 }
 
-// No level file and no crossing files this time: none of an earlier job
-// may be left for the programs after this one.
-void delete_level_outputs() {
-  for (const std::string_view old :
-       {chain_files::level_file_name, chain_files::crossing_x_name, chain_files::crossing_y_name})
+// The outputs the programs after this one read: none of an earlier job
+// may be left for them by a run that stops or writes no levels.
+void delete_old_outputs() {
+  for (const std::string_view old : {chain_files::step_file_name, chain_files::level_file_name,
+                                     chain_files::crossing_x_name, chain_files::crossing_y_name})
     services::delete_old_file(old);
 }
 
@@ -140,6 +140,7 @@ void stop_on(SliceStatus status, int direction) {
 }  // namespace
 
 void slice_job() {
+  delete_old_outputs();
   std::string fault;
   const geometry::JobParameters parameters = geometry::read_job_parameters(fault);
   if (fault.empty()) fault = geometry::tool_radius_fault(parameters);
@@ -168,17 +169,14 @@ void slice_job() {
 
   if (profiles.zmin > no_valid_point) {
     services::trtmsg("zmin > 9999");
-    delete_level_outputs();
     return;
   }
 
   // Without the tool's safe Z the levels would start at 0: a job cut on
   // nothing. A value read but not copied into the journal still counts.
   float safe_z = 0.0f;
-  if (!facets::find_safe_z(services::freeunit(), settings.tool, safe_z).found) {
-    delete_level_outputs();
+  if (!facets::find_safe_z(services::freeunit(), settings.tool, safe_z).found)
     services::stop_after_message(facets::safe_z_missing_text(settings.tool));
-  }
 
   const float top = static_cast<float>(ext{safe_z} - settings.radius);
   const float bottom = static_cast<float>(ext{profiles.zmin} - settings.radius);
