@@ -27,8 +27,9 @@ JobParameters read_job_parameters(std::string& fault);
 // The same without the conversion to model units: the values as written.
 JobParameters read_written_job_parameters(std::string& fault);
 
-// The message of the stop for a tool radius (parameter 3) that is not
-// above 0; empty when it is.
+// The message of the stop for a tool of no size: a tool radius
+// (parameter 3) below 0, or 0 without an outer radius (parameter 4) above 0
+// for a flat end; empty for a tool that has a size.
 std::string tool_radius_fault(const JobParameters& parameters);
 
 void getjobpar(JobParameters& parameters);                    // gettoolpar for tool 0

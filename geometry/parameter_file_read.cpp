@@ -104,7 +104,10 @@ JobParameters read_written_job_parameters(std::string& fault) {
 }
 
 std::string tool_radius_fault(const JobParameters& parameters) {
-  return parameters.value(3) > 0.0f ? std::string() : "tool radius <= 0 : job parameter 3";
+  // A flat end has no corner radius but an outer radius (parameter 4).
+  const float corner = parameters.value(3), outer = parameters.value(4);
+  const bool sized = corner > 0.0f || (corner == 0.0f && outer > 0.0f);
+  return sized ? std::string() : "tool radius <= 0 : job parameter 3";
 }
 
 void getjobpar(JobParameters& parameters) { gettoolpar(0, parameters); }

@@ -221,14 +221,25 @@ TEST_F(ParameterFile, ReadersTellWhatKeptTheJobFileFromBeingReadWhole) {
   }
 }
 
+// A tool has a size: a corner radius above 0, or none (a flat end) with an
+// outer radius above 0. A negative corner radius is no tool at all.
 TEST_F(ParameterFile, ToolRadiusMustBeAboveZero) {
-  JobParameters job;
-  for (const float radius : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
-    job.value(3) = radius;
-    EXPECT_EQ(tool_radius_fault(job), "tool radius <= 0 : job parameter 3") << radius;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float radius, outer;
+    bool refused;
+  } cases[] = {
+      {0.0f, 0.0f, true},   {-1.0f, 0.0f, true}, {nan, 0.0f, true},     {-1.0f, 5.0f, true},
+      {0.0f, -1.0f, true},  {0.0f, nan, true},   {nan, 5.0f, true},     {0.01f, 0.0f, false},
+      {0.0f, 5.0f, false},  {2.0f, 5.0f, false},
+  };
+  for (const auto& c : cases) {
+    JobParameters job;
+    job.value(3) = c.radius;
+    job.value(4) = c.outer;
+    EXPECT_EQ(tool_radius_fault(job), c.refused ? "tool radius <= 0 : job parameter 3" : "")
+        << c.radius << ", " << c.outer;
   }
-  job.value(3) = 0.01f;
-  EXPECT_EQ(tool_radius_fault(job), "");
 }
 
 TEST_F(ParameterFile, WrittenLinesShowValueIndexAndLabel) {

@@ -269,6 +269,22 @@ INSTANTIATE_TEST_SUITE_P(ChainPrograms, RefusedInput, testing::ValuesIn(cases), 
 
 // The records that a part model holds are read when its header counts more:
 // the path is the one of the whole model.
+// A tool with a flat end (no corner radius, an outer radius) is a job
+// every program of the chain cuts.
+TEST_F(ChainInputs, AFlatEndToolIsCutByEveryProgram) {
+  const auto flat_end = [](example_job::JobSettings& job) {
+    job.radius = 0.0f;
+    job.outer_radius = 5.0f;
+  };
+  write_job(flat_end);
+  for (const char* program :
+       {"levelslice", "leveltrace", "levelorder", "levelcorners", "levelchain", "levelpath", "upfinish"}) {
+    SCOPED_TRACE(program);
+    const ProgramRun r = run(program);
+    EXPECT_EQ(r.status, 0) << r.console;
+  }
+}
+
 TEST_F(ChainInputs, PartModelCountingBeyondItsRecordsIsReadAsFarAsItGoes) {
   ASSERT_NO_FATAL_FAILURE(prepare("levelpath"));
   const std::filesystem::path kept = paths_.root + "/kept";

@@ -69,6 +69,7 @@ geometry::JobParameters job_parameters(const JobSettings& job) {
   p.value(1) = job.parameter_1;
   p.value(2) = static_cast<float>(job.tool);
   p.value(3) = job.radius;
+  p.value(4) = job.outer_radius;
   p.value(7) = job.spacing;
   p.value(9) = job.gap;
   p.value(18) = job.lift;

@@ -25,6 +25,7 @@ struct ZonePaths {
 struct JobSettings {
   int tool = 1;             // parameter 2
   float radius = 5.0f;      // parameter 3: tool radius
+  float outer_radius = 0.0f; // parameter 4: outer radius of a tool with a flat end
   float spacing = 0.5f;     // parameter 7: section spacing
   float gap = 0.01f;        // parameter 9
   float dz = 2.0f;          // parameter 19: level step
