@@ -54,7 +54,8 @@ std::unique_ptr<BufferedFile> BufferedFile::open(const std::string& path, Openin
   while (fd < 0 && errno == ENOENT && opening == Opening::either) {
     fd = open_fd(path, O_CREAT | O_EXCL, writable);
     created = fd >= 0;
-    if (fd < 0 && errno == EEXIST) fd = open_fd(path, 0, writable);
+    if (fd >= 0 || errno != EEXIST) break;
+    fd = open_fd(path, 0, writable);
   }
   if (fd < 0) {
     reason = std::strerror(errno);
