@@ -49,10 +49,13 @@ std::unique_ptr<BufferedFile> BufferedFile::open(const std::string& path, Openin
   bool created = opening == Opening::create_new;
   int fd = open_fd(path, created ? O_CREAT | O_EXCL : 0, writable);
   // Either: an existing file as it is, else a new one; the caller may
-  // only make a file of the new one.
-  if (fd < 0 && errno == ENOENT && opening == Opening::either) {
+  // only make a file of the new one. A file that another process makes
+  // (or removes) between the two tries is opened as it then is.
+  while (fd < 0 && errno == ENOENT && opening == Opening::either) {
     fd = open_fd(path, O_CREAT | O_EXCL, writable);
     created = fd >= 0;
+    if (fd >= 0 || errno != EEXIST) break;
+    fd = open_fd(path, 0, writable);
   }
   if (fd < 0) {
     reason = std::strerror(errno);

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -332,6 +334,31 @@ TEST_F(FormattedFile, AppendAfterReadingToTheEnd) {
     close_unit(4);
     EXPECT_EQ(text_of(path("log")), "a\r\nb\r\nc\r\n");
   }
+}
+
+TEST_F(FormattedFile, OpenOfAFileAnotherRunMakesMeanwhileSucceeds) {
+  // Runs of one zone share its temporary directory: while one opens the
+  // error log, whether it is there or not, another run may make it. Here
+  // another process makes and removes the file without a pause; every open
+  // of ours must find it or make it.
+  const std::string file = path("shared.tmp");
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    for (;;) {
+      ::unlink(file.c_str());
+      const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY, 0644);
+      if (fd >= 0) ::close(fd);
+    }
+  }
+  int failed = 0;
+  for (int n = 0; n < 20000; ++n) {
+    if (try_open_unit({.unit = 7, .name = file}) != IoStatus::ok) ++failed;
+    try_close_unit(7);
+  }
+  ::kill(other, SIGKILL);
+  ::waitpid(other, nullptr, 0);
+  EXPECT_EQ(failed, 0);
 }
 
 TEST_F(FormattedFile, ReadOnlyFileOpensForReadingWhateverTheStatus) {

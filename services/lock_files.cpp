@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "services/library_profile.h"
 
@@ -44,6 +45,33 @@ std::optional<FileIdentity> identity_of(const std::string& path) {
   return FileIdentity{st.st_dev, st.st_ino};
 }
 
+// A lock file this process made, kept open while it is ours: a file
+// system hands the inode of a removed file to the next file made, so an
+// identity whose file is closed would also name the lock another process
+// made after removing ours as left behind.
+class OwnLock {
+ public:
+  OwnLock() = default;
+  OwnLock(FileIdentity identity, int descriptor) : identity_(identity), descriptor_(descriptor) {}
+  OwnLock(OwnLock&& other) noexcept { *this = std::move(other); }
+  OwnLock& operator=(OwnLock&& other) noexcept {
+    if (this != &other) {
+      if (descriptor_ >= 0) ::close(descriptor_);
+      identity_ = other.identity_;
+      descriptor_ = std::exchange(other.descriptor_, -1);
+    }
+    return *this;
+  }
+  ~OwnLock() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+  const FileIdentity& identity() const { return identity_; }
+
+ private:
+  FileIdentity identity_;
+  int descriptor_ = -1;
+};
+
 struct LockState {
   LockTiming timing{steady_now_ms, real_sleep_ms};
   LockCallback callback = nullptr;
@@ -55,7 +83,7 @@ struct LockState {
   // by the identity of the file made: the file itself cannot tell its
   // owner, and the path alone would also name a lock that another process
   // took after removing ours as left behind.
-  std::map<std::string, FileIdentity> created;
+  std::map<std::string, OwnLock> created;
 };
 
 LockState& state() {
@@ -118,7 +146,7 @@ bool split_path(const std::string& path, std::string& directory, std::string& na
 bool held_by_us(const std::string& path, const std::string& given) {
   if (library_profile().locks == LockForm::early_empty) {
     const auto mine = state().created.find(given);
-    return mine != state().created.end() && identity_of(path) == mine->second;
+    return mine != state().created.end() && identity_of(path) == mine->second.identity();
   }
   return pid_in_file(path) == lock_process_id();
 }
@@ -249,7 +277,7 @@ unsigned long lock_process_id() { return static_cast<unsigned long>(::getpid());
 
 int lock_create(const std::string& path) {
   const LockForm form = library_profile().locks;
-  const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_RDWR, 0666);
+  const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
   if (fd >= 0) {
     bool written = true;
     if (form != LockForm::early_empty) {
@@ -259,12 +287,15 @@ int lock_create(const std::string& path) {
     }
     struct stat made{};
     const bool known = ::fstat(fd, &made) == 0;
-    ::close(fd);
     if (!written) {
+      ::close(fd);
       ::unlink(path.c_str());
       return lock_result::cannot_create;
     }
-    if (form == LockForm::early_empty && known) state().created[path] = FileIdentity{made.st_dev, made.st_ino};
+    if (form == LockForm::early_empty && known)
+      state().created[path] = OwnLock(FileIdentity{made.st_dev, made.st_ino}, fd);
+    else
+      ::close(fd);
     return 0;
   }
   if (form == LockForm::early_empty) {

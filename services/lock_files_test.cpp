@@ -414,4 +414,26 @@ TEST(LockFiles, ReleaseLeavesTheLockAnotherProcessTookSince) {
   EXPECT_TRUE(fs::exists(guard.path()));
 }
 
+// The same, as it happens between programs: our lock file is closed, and
+// the file system gives the new lock the inode that ours just freed (on
+// most file systems the next file made in the directory gets it).
+TEST(LockFiles, ReleaseLeavesTheLockAnotherProcessTookOnTheInodeOfOurs) {
+  LockGuard guard(LockForm::early_empty);
+  int status = -1;
+  services::lock_acquire(guard.path(), status);
+  ASSERT_EQ(status, result::acquired);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const bool taken = ::unlink(guard.path().c_str()) == 0 && services::lock_create(guard.path()) == 0;
+    ::_exit(taken ? 0 : 1);
+  }
+  int wait_status = 0;
+  ASSERT_EQ(::waitpid(child, &wait_status, 0), child);
+  ASSERT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0);
+  services::lock_release(guard.path(), status);
+  EXPECT_EQ(status, result::not_released);
+  EXPECT_TRUE(fs::exists(guard.path()));
+}
+
 }  // namespace

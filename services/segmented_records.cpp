@@ -1,7 +1,5 @@
 #include "services/segmented_records.h"
 
-#include <cstring>
-
 namespace services {
 
 Bytes segmented_blocks(std::span<const std::uint8_t> record) {
@@ -26,9 +24,7 @@ void append_segmented_blocks(std::span<const std::uint8_t> record, Bytes& out) {
   } while (at < record.size());
 }
 
-namespace {
-
-IoStatus read_blocks(BufferedFile& file, std::int64_t& pos, Bytes& record, std::string& reason) {
+IoStatus read_segmented(BufferedFile& file, std::int64_t& pos, Bytes& record, std::string& reason) {
   record.clear();
   if (pos == 1 && file.byte_at(0) != start_byte) {
     reason = "not an unformatted sequential file (no start byte)";
@@ -59,18 +55,6 @@ IoStatus read_blocks(BufferedFile& file, std::int64_t& pos, Bytes& record, std::
   }
   pos = at;
   return IoStatus::ok;
-}
-
-}  // namespace
-
-IoStatus read_segmented(BufferedFile& file, std::int64_t& pos, Bytes& record, std::string& reason) {
-  const IoStatus s = read_blocks(file, pos, record, reason);
-  // Bytes that could not be read are neither the end nor a broken block.
-  if (file.failed()) {
-    reason = std::strerror(file.error_number());
-    return IoStatus::error;
-  }
-  return s;
 }
 
 bool step_back_segmented(BufferedFile& file, std::int64_t& pos) {

@@ -24,8 +24,7 @@ void append_segmented_blocks(std::span<const std::uint8_t> record, Bytes& out);
 
 // Reads the record at pos (the offset of its first length byte) and moves
 // pos behind it. A missing end byte reads as end of file; a bad length
-// byte, a wrong trailing byte, a record cut short or a read of the system
-// that failed is an error.
+// byte, a wrong trailing byte or a record cut short is an error.
 IoStatus read_segmented(BufferedFile& file, std::int64_t& pos, Bytes& record, std::string& reason);
 
 // Moves pos to the start of the record before it; false on a broken file.
