@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "records/descriptor_records.h"
@@ -154,7 +155,15 @@ bool CodedBase::open(int& status) {
 
 bool CodedBase::open_file(int& status) {
   struct stat st{};
-  mode_ = ::stat(path_.c_str(), &st) == 0 ? update_mode : create_mode;
+  if (bytes::stat_file(path_, st) == 0) {
+    mode_ = update_mode;
+  } else if (errno == ENOENT || errno == ENOTDIR) {
+    mode_ = create_mode;
+  } else {
+    // Not known to be missing: creating it would empty a data base that is there.
+    status = status::read_error;
+    return false;
+  }
   int unit = unit_;
   fbopens(unit, path_, mode_, status);
   if (status == status::ok) return true;

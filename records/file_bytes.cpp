@@ -25,6 +25,16 @@ int open_file(const std::string& path, int flags, unsigned mode) {
   return ::open(path.c_str(), flags, static_cast<mode_t>(mode));
 }
 
+int stat_file(const std::string& path, struct stat& st) {
+  if (open_fault()) {
+    if (const int error = open_fault()(path, status_query); error != 0) {
+      errno = error;
+      return -1;
+    }
+  }
+  return ::stat(path.c_str(), &st);
+}
+
 void set_open_fault(OpenFault fault) { open_fault() = std::move(fault); }
 
 bool read_at(int fd, std::int64_t offset, void* data, std::size_t size) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -52,8 +54,11 @@ bool read_at(int fd, std::int64_t offset, void* data, std::size_t size);
 bool write_at(int fd, std::int64_t offset, const void* data, std::size_t size);
 
 // Every open of the layer's files: open(2), or the failure a test asked
-// for. fault(path, flags) gives the errno an open is to fail with, or 0.
+// for. fault(path, flags) gives the errno an open is to fail with, or 0;
+// for the status query of stat_file, flags is status_query.
 int open_file(const std::string& path, int flags, unsigned mode = 0666);
+inline constexpr int status_query = -1;
+int stat_file(const std::string& path, struct stat& st);  // stat(2), or the failure a test asked for
 using OpenFault = std::function<int(const std::string& path, int flags)>;
 void set_open_fault(OpenFault fault);  // for tests; an empty one ends it
 

@@ -383,36 +383,43 @@ TEST(ZoneFiles, EachDamagedDataBaseIsSetAsideUnderItsOwnName) {
   EXPECT_EQ(read_bytes(zone.path("zone.inf.bad.2")), third);
 }
 
-// An open that fails for a passing reason (EIO, a full file table) is an
+// An open, or the status query before it, that fails for a passing reason
+// (EIO, a full file table) is an
 // error of that access in every form of the layer: the data base is
 // neither created anew nor emptied.
 TEST(ZoneFiles, AFailedOpenOfAnExistingDataBaseLeavesItWhole) {
   for (const services::ZoneLayer layer : {services::ZoneLayer::current, services::ZoneLayer::early}) {
-    for (const int error : {EIO, EMFILE}) {
-      SCOPED_TRACE(std::to_string(static_cast<int>(layer)) + " " + std::strerror(error));
-      ZoneScratch zone;
-      services::LibraryProfile profile;
-      profile.zone_layer = layer;
-      services::set_library_profile(profile);
-      sample_zone(false).write(zone.path("zone.inf"));
-      const auto before = read_bytes(zone.path("zone.inf"));
-      // Only the first open of the data base for update fails.
-      bool failed = false;
-      bytes::set_open_fault([&](const std::string& path, int flags) {
-        if (failed || path.find("zone.inf") == std::string::npos || (flags & O_ACCMODE) != O_RDWR) return 0;
-        failed = true;
-        return error;
-      });
-      int n = 0;
-      float scale = 0;
-      zone_ec_read(n, scale);
-      bytes::set_open_fault({});
-      EXPECT_TRUE(failed);
-      EXPECT_EQ(read_bytes(zone.path("zone.inf")), before);
-      n = 0;
-      zone_ec_read(n, scale);
-      EXPECT_EQ(n, 2);
-      EXPECT_EQ(scale, 2.5f);
+    for (const int error : {EIO, EMFILE, ENOMEM}) {
+      for (const bool query : {false, true}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(layer)) + " " + std::strerror(error) +
+                     (query ? ", status query" : ", update open"));
+        ZoneScratch zone;
+        services::LibraryProfile profile;
+        profile.zone_layer = layer;
+        services::set_library_profile(profile);
+        sample_zone(false).write(zone.path("zone.inf"));
+        const auto before = read_bytes(zone.path("zone.inf"));
+        // Only the first status query, or the first open for update, of the
+        // data base fails.
+        bool failed = false;
+        bytes::set_open_fault([&](const std::string& path, int flags) {
+          if (failed || path.find("zone.inf") == std::string::npos) return 0;
+          if (query ? flags != bytes::status_query : (flags == bytes::status_query || (flags & O_ACCMODE) != O_RDWR))
+            return 0;
+          failed = true;
+          return error;
+        });
+        int n = 0;
+        float scale = 0;
+        zone_ec_read(n, scale);
+        bytes::set_open_fault({});
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(read_bytes(zone.path("zone.inf")), before);
+        n = 0;
+        zone_ec_read(n, scale);
+        EXPECT_EQ(n, 2);
+        EXPECT_EQ(scale, 2.5f);
+      }
     }
   }
 }
