@@ -384,9 +384,8 @@ TEST(ZoneFiles, EachDamagedDataBaseIsSetAsideUnderItsOwnName) {
 }
 
 // An open, or the status query before it, that fails for a passing reason
-// (EIO, a full file table) is an
-// error of that access in every form of the layer: the data base is
-// neither created anew nor emptied.
+// (EIO, a full file table) is an error of that access in every form of the
+// layer: the data base is neither created anew nor emptied.
 TEST(ZoneFiles, AFailedOpenOfAnExistingDataBaseLeavesItWhole) {
   for (const services::ZoneLayer layer : {services::ZoneLayer::current, services::ZoneLayer::early}) {
     for (const int error : {EIO, EMFILE, ENOMEM}) {
