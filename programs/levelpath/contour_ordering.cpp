@@ -1,11 +1,15 @@
 #include "programs/levelpath/contour_ordering.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstddef>
 #include <optional>
 #include <unordered_map>
 
 #include "facets/move_kind.h"
+#include "programs/levelpath/point_tree.h"
 #include "services/progress_bar.h"
 #include "services/real_arithmetic.h"
 
@@ -121,6 +125,68 @@ class EndCache {
   std::vector<std::optional<StoredPoint>> first_, last_;
 };
 
+
+// The ends of the contours left at one level, all at one height, in a
+// tree: the pick of the scan of the level found without the scan. That
+// pick is the later contour of those with an end at the smallest distance
+// (from 1e10 down; a distance that is no number never counts), or, when
+// none is that near, the first contour of the level left.
+class LevelEnds {
+ public:
+  static std::optional<LevelEnds> of(const OpenContours& open, EndCache& ends, std::int32_t level, ext stop_drop) {
+    std::vector<TreePoint> points;
+    std::optional<std::uint32_t> height;
+    int ids = 0;
+    for (int i = open.first_at_level(level); i >= 0; i = open.next_at_level(i)) {
+      const auto at = static_cast<std::size_t>(i);
+      for (const StoredPoint& p : {ends.first(at), ends.last(at)}) {
+        const auto bits = std::bit_cast<std::uint32_t>(p.z);
+        if (height && *height != bits) return std::nullopt;
+        height = bits;
+        // A point with a coordinate that is no finite number is at no
+        // distance up to 1e10.
+        if (std::isfinite(p.x) && std::isfinite(p.y)) points.push_back({p.x, p.y, i});
+      }
+      ids = i + 1;
+    }
+    if (!height) return std::nullopt;
+    const float z = std::bit_cast<float>(*height);
+    // At one height a scan of the level stops only when that height lies
+    // below itself less the drop.
+    if (ext{z} < ext{z} - stop_drop) return std::nullopt;
+    return LevelEnds(std::move(points), ids, z);
+  }
+
+  Pick pick(const StoredPoint& cur, int first_left) const {
+    const ext dz = ext{cur.z} - z_;
+    const ext height_term = ext{level_weight} * (dz * dz);
+    // The distance of the box's nearest corner or side, rounded as every
+    // distance is: no point of the box is nearer.
+    const auto bound = [&](const TreeBox& box) {
+      const ext dx = std::max({0.0, ext{box.xmin} - cur.x, ext{cur.x} - box.xmax});
+      const ext dy = std::max({0.0, ext{box.ymin} - cur.y, ext{cur.y} - box.ymax});
+      return stored(std::sqrt(height_term + dy * dy + dx * dx));
+    };
+    float best = initial_best;
+    int chosen = -1;
+    const auto visit = [&](const TreePoint& p) {
+      const float d = zwdist(cur.x, cur.y, cur.z, p.x, p.y, z_, level_weight);
+      if (!(d <= best)) return;
+      if (d < best || chosen < 0 || p.id > chosen) chosen = p.id;
+      best = d;
+    };
+    tree_.search(bound, [&] { return best; }, visit);
+    return {static_cast<std::size_t>(chosen >= 0 ? chosen : first_left), true, chosen >= 0};
+  }
+
+  void remove(int contour) { tree_.remove(contour); }
+
+ private:
+  LevelEnds(std::vector<TreePoint> points, int ids, float z) : tree_(std::move(points), ids), z_(z) {}
+  PointTree tree_;
+  float z_;
+};
+
 }  // namespace
 
 float zwdist(float x1, float y1, float z1, float x2, float y2, float z2, float w) {
@@ -142,6 +208,7 @@ std::vector<PathRecord> order_contours(const OrderingInput& input, const PointRe
   bool same_level = false;
   bool written = false;
   const ext stop_drop = ext{stop_factor} * input.level_gap;
+  std::optional<LevelEnds> level_ends;  // of current_level
   for (int k = 1;; ++k) {
     services::progress_bar(count, k);
     float best = initial_best;
@@ -150,25 +217,37 @@ std::vector<PathRecord> order_contours(const OrderingInput& input, const PointRe
     // While the level of the contour written last has contours left, only
     // those are candidates; then every contour left, in table order.
     const bool level_only = written && same_level;
-    for (int i = level_only ? open.first_at_level(current_level) : open.first(); i >= 0;
-         i = level_only ? open.next_at_level(i) : open.next(i)) {
-      const auto at = static_cast<std::size_t>(i);
-      const StoredPoint p1 = ends.first(at);
-      if (best_height != initial_height && ext{p1.z} < ext{best_height} - stop_drop) break;
-      const float d1 = zwdist(cur.x, cur.y, cur.z, p1.x, p1.y, p1.z, level_weight);
-      const StoredPoint p2 = ends.last(at);
-      const float d2 = zwdist(cur.x, cur.y, cur.z, p2.x, p2.y, p2.z, level_weight);
-      best = std::fmin(best, std::fmin(d1, d2));
-      if (!pick.measured) pick.index = at;  // stands when every distance is out of reach
-      pick.measured = true;
-      if (d1 == best) {
-        pick = {at, true, true};
-        best_height = p1.z;
+    if (level_only && level_ends) {
+      pick = level_ends->pick(cur, open.first_at_level(current_level));
+    } else {
+      bool stopped = false;
+      for (int i = level_only ? open.first_at_level(current_level) : open.first(); i >= 0;
+           i = level_only ? open.next_at_level(i) : open.next(i)) {
+        const auto at = static_cast<std::size_t>(i);
+        const StoredPoint p1 = ends.first(at);
+        if (best_height != initial_height && ext{p1.z} < ext{best_height} - stop_drop) {
+          stopped = true;
+          break;
+        }
+        const float d1 = zwdist(cur.x, cur.y, cur.z, p1.x, p1.y, p1.z, level_weight);
+        const StoredPoint p2 = ends.last(at);
+        const float d2 = zwdist(cur.x, cur.y, cur.z, p2.x, p2.y, p2.z, level_weight);
+        best = std::fmin(best, std::fmin(d1, d2));
+        if (!pick.measured) pick.index = at;  // stands when every distance is out of reach
+        pick.measured = true;
+        if (d1 == best) {
+          pick = {at, true, true};
+          best_height = p1.z;
+        }
+        if (d2 == best) {
+          pick = {at, true, true};
+          best_height = p2.z;
+        }
       }
-      if (d2 == best) {
-        pick = {at, true, true};
-        best_height = p2.z;
-      }
+      // Once a scan of the level's contours has read all their ends, the
+      // later picks of the level search them in a tree when they are all
+      // at one height at which no scan stops.
+      if (level_only && !stopped) level_ends = LevelEnds::of(open, ends, current_level, stop_drop);
     }
     if (!pick.measured) break;
     const chain_files::ContourEntry& b = contours[pick.index];
@@ -191,6 +270,8 @@ std::vector<PathRecord> order_contours(const OrderingInput& input, const PointRe
     cur = read(e);
     last_attribute = cur.attribute;
     open.remove(static_cast<int>(pick.index));
+    if (level_ends) level_ends->remove(static_cast<int>(pick.index));
+    if (b.level != current_level || !same_level) level_ends.reset();
     current_level = b.level;
     written = true;
   }

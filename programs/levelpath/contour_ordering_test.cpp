@@ -220,7 +220,7 @@ TEST(OrderContours, EqualsTheScanOfEveryContourAtEveryPick) {
     const int level_count = levels(random);
     for (int level = 1; level <= level_count; ++level) {
       const float z = 10.0f - static_cast<float>(level);
-      for (int c = std::uniform_int_distribution<int>(0, 12)(random); c > 0; --c) {
+      for (int c = std::uniform_int_distribution<int>(0, round % 3 == 0 ? 40 : 12)(random); c > 0; --c) {
         const int first = record;
         for (int k = points(random); k > 0; --k) {
           float pz = z;
