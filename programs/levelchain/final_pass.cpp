@@ -190,20 +190,13 @@ class FinalPass {
 
   // Whether the chain other than the candidate that comes nearest to its
   // first point has been cut already.
-  bool nearest_to_start_is_done(std::size_t candidate) const {
+  bool nearest_to_start_is_done(std::size_t candidate) {
     const Chain& c = t_.chains[candidate];
     const float x = t_.x[static_cast<std::size_t>(c.first)];
     const float y = t_.y[static_cast<std::size_t>(c.first)];
-    float best = chain_search;
-    bool done = true;
-    for (std::size_t i = 0; i < t_.chains.size(); ++i) {
-      if (i == candidate) continue;
-      const Nearest n = nearest_point(t_, t_.chains[i], x, y, best);
-      if (n.index < 0) continue;
-      best = n.distance;
-      done = t_.chains[i].mark != 0;
-    }
-    return done;
+    // Made when first needed; the turning of a chain changes none of its points.
+    if (!all_) all_.emplace(t_);
+    return all_->nearest_is_cut(t_.chains, candidate, x, y, chain_search);
   }
 
   float distance_to(int k) const {
@@ -231,6 +224,7 @@ class FinalPass {
   std::size_t entry_ = 0;
   std::vector<ResultPoint> out_;
   std::optional<OpenChainPoints> open_;  // the points of the chains with mark 0
+  std::optional<AllChainPoints> all_;
 };
 
 }  // namespace

@@ -32,4 +32,23 @@ class OpenChainPoints {
   std::optional<std::size_t> last_open_;
 };
 
+// The points of every chain, cut or not, for the test of the final pass
+// that gives up a candidate chain far from the levels just cut unless the
+// chain coming nearest its start is cut already.
+class AllChainPoints {
+ public:
+  explicit AllChainPoints(const ChainTables& tables);
+
+  // Whether, of the chains other than candidate, the one nearest (x, y)
+  // is cut (mark not 0), as the scan of every chain in order with a
+  // search box that shrinks to the best distance so far (from cap, a
+  // number) tells it: the first chain at the smallest distance, or a later
+  // one with a point at that distance strictly inside the box; true when
+  // no chain comes within the box.
+  bool nearest_is_cut(const std::vector<Chain>& chains, std::size_t candidate, float x, float y, float cap) const;
+
+ private:
+  levelpath::PointTree tree_;
+};
+
 }  // namespace levelchain
