@@ -8,6 +8,7 @@
 #include "facets/move_kind.h"
 #include "programs/levelchain/chain_geometry.h"
 #include "programs/levelchain/chain_passes.h"
+#include "programs/levelchain/open_chain_points.h"
 #include "services/real_arithmetic.h"
 
 namespace levelchain {
@@ -19,7 +20,6 @@ using services::stored;
 constexpr float no_z = -99999.0f;
 constexpr float entry_search = 10000.0f;
 constexpr float chain_search = 10000000.0f;
-constexpr float initial_best = 1e8f;
 constexpr float far_link = 500.0f;
 constexpr int shortest_cut = 2;     // a chain of three points or fewer is not cut
 constexpr int closable = 25;        // a closed chain spans more than this
@@ -66,6 +66,7 @@ class FinalPass {
       if (c.span() <= shortest_cut) c.mark = 1;
       if (c.span() > closable && point_distance(t_, c.last, c.first) <= near_) c.link = 1;
     }
+    open_.emplace(t_);
     std::optional<std::size_t> current;
     if (!chains.empty() && chains[0].mark == 0) current = 0;
     for (int n = 0; n < iteration_cap; ++n) {
@@ -106,6 +107,7 @@ class FinalPass {
   void cut_chain(std::size_t ci) {
     Chain& c = t_.chains[ci];
     c.mark = 1;
+    open_->close(ci);
     Link link = Link::retract;
     const bool closed = c.link == 1;
     auto entry = static_cast<std::size_t>(c.first);
@@ -174,15 +176,8 @@ class FinalPass {
     const std::vector<Chain>& chains = t_.chains;
     const float ex = t_.x[entry_];
     const float ey = t_.y[entry_];
-    std::optional<std::size_t> candidate;
-    float best = initial_best;
-    for (std::size_t i = 0; i < chains.size(); ++i) {
-      if (chains[i].mark != 0) continue;
-      // A chain with no point inside the search box counts at its size.
-      const Nearest n = nearest_point(t_, chains[i], ex, ey, chain_search);
-      best = std::min(best, n.distance);
-      if (best == n.distance) candidate = i;
-    }
+    // A chain with no point inside the search box counts at the box's size.
+    const std::optional<std::size_t> candidate = open_->nearest_chain(ex, ey, chain_search);
     if (!candidate) return std::nullopt;
     Chain& c = t_.chains[*candidate];
     if (std::abs(c.level - chains[cut].level) > level_jump && !nearest_to_start_is_done(*candidate)) return std::nullopt;
@@ -196,20 +191,13 @@ class FinalPass {
 
   // Whether the chain other than the candidate that comes nearest to its
   // first point has been cut already.
-  bool nearest_to_start_is_done(std::size_t candidate) const {
+  bool nearest_to_start_is_done(std::size_t candidate) {
     const Chain& c = t_.chains[candidate];
     const float x = t_.x[static_cast<std::size_t>(c.first)];
     const float y = t_.y[static_cast<std::size_t>(c.first)];
-    float best = chain_search;
-    bool done = true;
-    for (std::size_t i = 0; i < t_.chains.size(); ++i) {
-      if (i == candidate) continue;
-      const Nearest n = nearest_point(t_, t_.chains[i], x, y, best);
-      if (n.index < 0) continue;
-      best = n.distance;
-      done = t_.chains[i].mark != 0;
-    }
-    return done;
+    // Made when first needed; the turning of a chain changes none of its points.
+    if (!all_) all_.emplace(t_);
+    return all_->nearest_is_cut(t_.chains, candidate, x, y, chain_search);
   }
 
   float distance_to(int k) const {
@@ -236,6 +224,8 @@ class FinalPass {
   bool first_chain_ = true;
   std::size_t entry_ = 0;
   std::vector<ResultPoint> out_;
+  std::optional<OpenChainPoints> open_;  // the points of the chains with mark 0
+  std::optional<AllChainPoints> all_;
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "programs/levelcorners/corner_blocks.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "geometry/marker.h"
@@ -50,6 +52,97 @@ Candidate sharpest(const PlanePoints& p, PlanePoint c1, bool short_sides) {
   return best;
 }
 
+
+// What proves a triple of block points collinear for circrad (the cross
+// product of its sides, as circrad rounds it, at most `collinear`) without
+// taking the triple: the points written as p = s w + t n along a direction
+// w of the block and across it, the cross product of p_j - p_i and
+// p_k - p_i is (us vt - ut vs) / |w|^2, which the largest spreads of s and
+// t over the points after j (or after i) bound for every k (or every j
+// and k) at once. A block that lies along a line within the tolerance is
+// so passed over whole instead of triple by triple. Every rounding of the
+// bound and of circrad's own product is covered by a margin, so that a
+// triple passed over is one that circrad finds collinear.
+class CollinearBound {
+ public:
+  explicit CollinearBound(const PlanePoints& p) : n_(p.count()) {
+    const auto count = static_cast<std::size_t>(n_) + 2;
+    s_.assign(count, 0.0);
+    t_.assign(count, 0.0);
+    if (n_ < 3) return;
+    // Along the line from the first point to the one farthest from it.
+    bool finite = true;
+    double wx = 1.0, wy = 0.0, far = 0.0, largest = 0.0;
+    double xmin = p.x(1), xmax = p.x(1), ymin = p.y(1), ymax = p.y(1);
+    for (int k = 1; k <= n_; ++k) {
+      finite = finite && std::isfinite(p.x(k)) && std::isfinite(p.y(k));
+      const double dx = ext{p.x(k)} - p.x(1), dy = ext{p.y(k)} - p.y(1);
+      if (dx * dx + dy * dy > far) far = dx * dx + dy * dy, wx = dx, wy = dy;
+      largest = std::max({largest, std::fabs(ext{p.x(k)}), std::fabs(ext{p.y(k)})});
+      xmin = std::min(xmin, ext{p.x(k)}), xmax = std::max(xmax, ext{p.x(k)});
+      ymin = std::min(ymin, ext{p.y(k)}), ymax = std::max(ymax, ext{p.y(k)});
+    }
+    const double norm = std::sqrt(wx * wx + wy * wy);
+    wx /= norm, wy /= norm;
+    squared_norm_ = wx * wx + wy * wy;
+    // The rounding of s and t (a few units of 2^-53 of the largest
+    // coordinate) and of circrad's product (of the sides' lengths, at most
+    // the box's diagonal, squared).
+    rounding_ = 2.0e-15 * largest;
+    product_rounding_ = 1.0e-15 * ((xmax - xmin) * (xmax - xmin) + (ymax - ymin) * (ymax - ymin));
+    for (int k = 1; k <= n_; ++k) {
+      s_[static_cast<std::size_t>(k)] = ext{p.x(k)} * wx + ext{p.y(k)} * wy;
+      t_[static_cast<std::size_t>(k)] = ext{p.y(k)} * wx - ext{p.x(k)} * wy;
+    }
+    // The spreads of s and t over the points after each point.
+    const double inf = std::numeric_limits<double>::infinity();
+    smin_.assign(count, inf), smax_.assign(count, -inf), tmin_.assign(count, inf), tmax_.assign(count, -inf);
+    for (int k = n_; k >= 1; --k) {
+      const auto at = static_cast<std::size_t>(k);
+      smin_[at] = std::min(smin_[at + 1], s_[at]), smax_[at] = std::max(smax_[at + 1], s_[at]);
+      tmin_[at] = std::min(tmin_[at + 1], t_[at]), tmax_[at] = std::max(tmax_[at + 1], t_[at]);
+    }
+    usable_ = finite && std::isfinite(squared_norm_) && squared_norm_ > 0.5 && std::isfinite(rounding_) &&
+              std::isfinite(product_rounding_);
+  }
+
+  // Every triple i < j < k is collinear.
+  bool all_from(int i) const {
+    if (!usable_ || i + 1 > n_) return false;
+    const double vs = spread(smin_, smax_, i + 1, s_[static_cast<std::size_t>(i)]);
+    const double vt = spread(tmin_, tmax_, i + 1, t_[static_cast<std::size_t>(i)]);
+    return proves(vs, vt, vs, vt);
+  }
+
+  // Every triple i, j, k with j < k is collinear.
+  bool all_after(int i, int j) const {
+    if (!usable_ || j + 1 > n_) return false;
+    const auto a = static_cast<std::size_t>(i), b = static_cast<std::size_t>(j);
+    const double us = std::fabs(s_[b] - s_[a]), ut = std::fabs(t_[b] - t_[a]);
+    return proves(us, ut, spread(smin_, smax_, j + 1, s_[a]), spread(tmin_, tmax_, j + 1, t_[a]));
+  }
+
+ private:
+  // The largest |v - from| over the points k ..n.
+  static double spread(const std::vector<double>& lo, const std::vector<double>& hi, int k, double from) {
+    const auto at = static_cast<std::size_t>(k);
+    return std::max(hi[at] - from, from - lo[at]);
+  }
+  bool proves(double us, double ut, double vs, double vt) const {
+    const double e = rounding_;
+    const double bound =
+        ((us + e) * (vt + e) + (ut + e) * (vs + e)) / squared_norm_ * (1.0 + 1e-12) + product_rounding_;
+    return bound <= ext{collinear} * (1.0 - 1e-9);
+  }
+
+  int n_;
+  std::vector<double> s_, t_, smin_, smax_, tmin_, tmax_;
+  double squared_norm_ = 1.0;
+  double rounding_ = 0.0;
+  double product_rounding_ = 0.0;
+  bool usable_ = false;
+};
+
 }  // namespace
 
 bool block_point_set(PlanePoint p) { return p.x < geometry::marker_limit; }
@@ -93,12 +186,17 @@ float meancirc(int n, std::span<const float> x, std::span<const float> y) {
   const PlanePoints p(n, x, y);
   n = p.count();
   std::vector<float> samples;
-  for (int i = 1; i <= n && static_cast<int>(samples.size()) < most_samples; ++i)
-    for (int j = i + 1; j <= n && static_cast<int>(samples.size()) < most_samples; ++j)
+  const CollinearBound collinear_after(p);
+  for (int i = 1; i <= n && static_cast<int>(samples.size()) < most_samples; ++i) {
+    if (collinear_after.all_from(i)) continue;
+    for (int j = i + 1; j <= n && static_cast<int>(samples.size()) < most_samples; ++j) {
+      if (collinear_after.all_after(i, j)) continue;
       for (int k = j + 1; k <= n && static_cast<int>(samples.size()) < most_samples; ++k) {
         const float r = circrad({p.x(i), p.y(i)}, {p.x(j), p.y(j)}, {p.x(k), p.y(k)});
         if (r < geometry::marker_limit) samples.push_back(r);
       }
+    }
+  }
   if (samples.size() < 2) return no_radius;
 
   float sum = 0.0f;

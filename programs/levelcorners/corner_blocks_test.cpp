@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <span>
 #include <vector>
 
 #include "programs/levelcorners/contour_test_support.h"
@@ -129,6 +134,74 @@ TEST(MeanRadius, NoMeasureWithoutTwoSmallCircles) {
   EXPECT_EQ(meancirc(line.count(), line.x, line.y), 99999.0f);
   const Contour wide = turning({0.1, 0.1}, 5.0);  // circles of radius 50
   EXPECT_EQ(meancirc(wide.count(), wide.x, wide.y), 99999.0f);
+}
+
+// The mean radius as it was first taken: every triple in order until the
+// samples are complete.
+float meancirc_of_every_triple(int n, std::span<const float> x, std::span<const float> y) {
+  std::vector<float> samples;
+  for (int i = 1; i <= n && samples.size() < 91; ++i)
+    for (int j = i + 1; j <= n && samples.size() < 91; ++j)
+      for (int k = j + 1; k <= n && samples.size() < 91; ++k) {
+        const auto a = static_cast<std::size_t>(i - 1), b = static_cast<std::size_t>(j - 1),
+                   c = static_cast<std::size_t>(k - 1);
+        const float r = circrad({x[a], y[a]}, {x[b], y[b]}, {x[c], y[c]});
+        if (r < 99990.0f) samples.push_back(r);
+      }
+  if (samples.size() < 2) return 99999.0f;
+  float sum = 0.0f;
+  int m = 0;
+  for (const float r : samples)
+    if (r < 1.0f) sum = static_cast<float>(static_cast<double>(sum) + r), ++m;
+  if (m == 0) return 99999.0f;
+  const float mean = static_cast<float>(static_cast<double>(sum) / m);
+  if (n < 4 || m < 9) return mean;
+  int agreeing = 0;
+  for (const float r : samples)
+    if (std::fabs(static_cast<double>(r) - mean) < 0.1f) ++agreeing;
+  return agreeing > 0.5 * m && agreeing > 3 ? 0.0f : mean;
+}
+
+// Random blocks: points along a line in any direction, anywhere, close or
+// wide apart, some with a little noise across the line (round the
+// collinearity tolerance) or a bend at the end; small arcs; scattered
+// points; repeated points.
+Contour random_block(std::mt19937& random) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const int kind = std::uniform_int_distribution<int>(0, 5)(random);
+  const int n = std::uniform_int_distribution<int>(0, 45)(random);
+  const double ox = (unit(random) - 0.5) * std::pow(10.0, std::uniform_int_distribution<int>(0, 4)(random));
+  const double oy = (unit(random) - 0.5) * std::pow(10.0, std::uniform_int_distribution<int>(0, 4)(random));
+  const double heading = kind == 0 ? 0.0 : unit(random) * 6.3;
+  const double step = std::pow(10.0, -3.0 + 2.5 * unit(random));
+  const double noise = kind <= 2 ? std::pow(10.0, -9.0 + 4.0 * unit(random)) : 0.0;
+  Contour c;
+  for (int k = 0; k < n; ++k) {
+    double along = step * k, across = noise * (unit(random) - 0.5);
+    if (kind == 2 && k > n - 3) across += step * (k - n + 3);
+    if (kind == 3) {
+      const double r = 0.2 + unit(random) * 1.3;
+      c.push(ox + r * std::cos(0.2 * k), oy + r * std::sin(0.2 * k));
+      continue;
+    }
+    if (kind == 4) along = unit(random) * 3.0, across = unit(random) * 3.0;
+    if (kind == 5) along = step * (k / 4), across = 0.0;
+    c.push(ox + along * std::cos(heading) - across * std::sin(heading),
+           oy + along * std::sin(heading) + across * std::cos(heading));
+  }
+  return c;
+}
+
+TEST(MeanRadius, EqualsTheMeanOverEveryTripleInOrder) {
+  std::mt19937 random(15);
+  for (int round = 0; round < 3000; ++round) {
+    Contour c = random_block(random);
+    if (round % 97 == 0 && c.count() > 3) c.x[2] = std::numeric_limits<float>::quiet_NaN();
+    if (round % 89 == 0 && c.count() > 3) c.y[1] = std::numeric_limits<float>::infinity();
+    SCOPED_TRACE(::testing::Message() << "round " << round << ", " << c.count() << " points");
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(meancirc(c.count(), c.x, c.y)),
+              std::bit_cast<std::uint32_t>(meancirc_of_every_triple(c.count(), c.x, c.y)));
+  }
 }
 
 }  // namespace

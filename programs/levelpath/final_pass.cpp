@@ -136,6 +136,8 @@ int FinalPass::prepare() {
 void FinalPass::run() {
   console_block(pass_text);
   const int remaining = prepare();
+  BoxGrid grid(boxes_, 1, t_.nch);
+  std::vector<int> near;
   cur_ = {t_.x[t_.first[1]], t_.y[t_.first[1]], unknown_height};
   zlink_ = s_.safe_z;
   int next = t_.mark[1] == 0 ? 1 : 0;
@@ -147,7 +149,7 @@ void FinalPass::run() {
     machine(next, remaining);
     next = s_.ordering_mode == ordered_by_index
                ? 0
-               : choose_next_chain({t_, boxes_, s_.level_gap, margin_}, next, cur_.x, cur_.y, cur_.z);
+               : choose_next_chain({t_, boxes_, grid, near, s_.level_gap, margin_}, next, cur_.x, cur_.y, cur_.z);
   }
   put(cur_.x, cur_.y, s_.safe_z, move_kind::clearance);
 }

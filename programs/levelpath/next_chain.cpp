@@ -65,9 +65,20 @@ bool chains_touch(const PassTables& t, int a, int b, float margin) {
 
 int choose_next_chain(const ChainChoice& choice, int c, float cx, float cy, float cz) {
   const PassTables& t = choice.tables;
+  // Only a chain whose box meets the widened box of a chain can be chosen
+  // after it or lie against it: the grid of boxes gives those, in index
+  // order, the chains already written dropped from it.
+  const auto unmarked = [&](int j) { return t.mark[j] == 0; };
+  std::vector<int>& near = choice.near;
+  const auto near_box = [&](int of) {
+    const PointBox& b = choice.boxes[static_cast<std::size_t>(of)];
+    choice.grid.near(ext{b.xmin} - choice.margin, ext{b.xmax} + choice.margin, ext{b.ymin} - choice.margin,
+                     ext{b.ymax} + choice.margin, unmarked, near);
+  };
   int next = 0;
   float best = no_choice;
-  for (int j = 1; j <= t.nch; ++j) {
+  near_box(c);
+  for (const int j : near) {
     if (t.mark[j] != 0 || !(t.z[j] < cz) || !within_levels(cz, t.z[j], choice.level_gap) ||
         !boxes_meet(choice.boxes[c], choice.boxes[j], choice.margin))
       continue;
@@ -78,7 +89,8 @@ int choose_next_chain(const ChainChoice& choice, int c, float cx, float cy, floa
     }
   }
   if (next == 0) return 0;
-  for (int j = 1; j <= t.nch; ++j) {
+  near_box(next);
+  for (const int j : near) {
     if (j == next || t.mark[j] != 0 || t.z[j] < t.z[next] || !within_levels(t.z[next], t.z[j], choice.level_gap) ||
         !boxes_meet(choice.boxes[next], choice.boxes[j], choice.margin))
       continue;

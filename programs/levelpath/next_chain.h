@@ -8,15 +8,20 @@
 
 #include <vector>
 
+#include "programs/levelpath/box_grid.h"
 #include "programs/levelpath/pass_tables.h"
 #include "programs/levelpath/point_queries.h"
 
 namespace levelpath {
 
-// boxes[c] is the plan box of chain c; partner[c] is 1 for a closed chain.
+// boxes[c] is the plan box of chain c, grid the grid of those boxes;
+// partner[c] is 1 for a closed chain. near is room for the chains that
+// the grid gives.
 struct ChainChoice {
   const PassTables& tables;
   const std::vector<PointBox>& boxes;
+  BoxGrid& grid;
+  std::vector<int>& near;
   float level_gap = 0.0f;
   float margin = 0.0f;
 };

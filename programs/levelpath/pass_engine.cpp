@@ -9,6 +9,7 @@
 #include "programs/levelpath/contour_ordering.h"
 #include "programs/levelpath/corner_pass.h"
 #include "programs/levelpath/final_pass.h"
+#include "programs/levelpath/reach_grid.h"
 #include "programs/levelpath/steep_pieces.h"
 #include "services/console.h"
 #include "services/file_units.h"
@@ -30,7 +31,6 @@ constexpr float steep_ramp_angle = 89.0f;
 constexpr float vertical_tangent = 9999.0f;
 constexpr float pi = 3.14159f;
 constexpr float no_partner_best = 1000000.0f;
-constexpr float losing_margin = 100.0f;
 
 // Element i of v, the vector grown to hold it.
 template <typename T>
@@ -142,33 +142,50 @@ Loaded load_chains(int unit, bool limited, const LoadLimits& limits) {
   return loaded;
 }
 
-void join_pass(int unit, PassTables& t, const PassConstants& c, bool& joined) {
+bool pair_chains(PassTables& t, float join_distance) {
   const int nch = t.nch;
+  bool joined = false;
+  // Only the chains whose ends lie within the join distance can be
+  // partners, and only at the same height: the grid of chain ends gives
+  // those, the rest of the test is the one of every pair.
+  ReachGrid ends(join_distance);
+  for (int j = 1; j <= nch; ++j) ends.add(t.z[j], t.x[t.last[j]], t.y[t.last[j]], j);
+  ends.index();
   for (int i = 1; i <= nch; ++i) {
     if (t.mark[i] != 0) continue;
-    float best = no_partner_best;
     const int fi = t.first[i];
     const int li = t.last[i];
-    for (int j = 1; j <= nch; ++j) {
-      if (j == i || t.mark[j] != 0 || t.z[j] != t.z[i]) continue;
+    float best = no_partner_best;
+    int partner = 0;
+    ends.visit_near(t.z[i], t.x[fi], t.y[fi], [&](int j) {
+      if (j == i || t.mark[j] != 0) return;
       const int lj = t.last[j];
-      float dd = zwdist(t.x[fi], t.y[fi], 0.0f, t.x[lj], t.y[lj], 0.0f, 0.0f);
-      if (dd >= c.join_distance) continue;
+      const float dd = zwdist(t.x[fi], t.y[fi], 0.0f, t.x[lj], t.y[lj], 0.0f, 0.0f);
+      if (dd >= join_distance) return;
       // A chain that ends as near the end of i as its start would be
-      // joined against its own direction.
-      const float dd2 = zwdist(t.x[li], t.y[li], 0.0f, t.x[lj], t.y[lj], 0.0f, 0.0f);
-      if (dd2 <= dd) dd = stored(ext{best} + losing_margin);
-      best = std::min(best, dd);
-      if (best == dd) t.partner[i] = j;
-    }
-    if (t.partner[i] != 0) {
-      t.mark[t.partner[i]] = 1;
+      // joined against its own direction: it never wins.
+      if (zwdist(t.x[li], t.y[li], 0.0f, t.x[lj], t.y[lj], 0.0f, 0.0f) <= dd) return;
+      // The nearest wins, the later of equals.
+      if (dd < best || (dd == best && j > partner)) {
+        best = dd;
+        partner = j;
+      }
+    });
+    if (partner != 0) {
+      t.partner[i] = partner;
+      t.mark[partner] = 1;
       t.mark[i] = 2;
       joined = true;
     }
   }
   for (int i = 1; i <= nch; ++i)
     if (t.mark[i] == 2) t.mark[i] = 0;
+  return joined;
+}
+
+void join_pass(int unit, PassTables& t, const PassConstants& c, bool& joined) {
+  const int nch = t.nch;
+  if (pair_chains(t, c.join_distance)) joined = true;
   for (int i = 1; i <= nch; ++i) {
     if (t.mark[i] != 0) continue;
     t.mark[i] = 1;

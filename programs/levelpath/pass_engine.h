@@ -54,6 +54,13 @@ void levpass(int& mode, int pass, const LevelTable& levels, float margin, PathSe
 // of in or a read error.
 void copy_path_records(int in, int out);
 
+// The pairing of the join pass: partner[i] is set to the chain of i's
+// height that ends nearest the start of i (within the join distance, and
+// nearer to that start than to the end of i; the later chain of equals),
+// among the chains not yet paired, the chains taken in index order; mark
+// is 1 for a chain so taken, 0 for the others. True when a pair was made.
+bool pair_chains(PassTables& tables, float join_distance);
+
 // The join pass on loaded tables: in front of each chain the chain of its
 // height that ends nearest its start (within the join distance, and nearer
 // to that start than to its end); every chain written once, its records

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
+
 #include "facets/result_file.h"
+#include "programs/levelpath/contour_ordering.h"
 #include "programs/levelpath/pass_test_support.h"
 #include "services/sequential_open.h"
 
@@ -195,6 +200,87 @@ TEST_F(PassEngine, AChainJoinsOneOtherAPass) {
   EXPECT_EQ(pass(join_mode, 2, joined({bc, a})), joined_mode);
   EXPECT_EQ(read_records("tslcon.sup"), chain(joined_points({row(0, 0, 3), row(3, 0, 3), row(6, 0, 3)}), 5));
   EXPECT_EQ(pass(join_mode, 3, read_records("tslcon.sup")), join_mode);
+}
+
+// The pairing as the join pass first did it: every chain against every
+// other, the losing ones given the best so far plus a margin.
+bool pair_every_two(PassTables& t, float join_distance) {
+  bool joined = false;
+  for (int i = 1; i <= t.nch; ++i) {
+    if (t.mark[i] != 0) continue;
+    float best = 1000000.0f;
+    const int fi = t.first[i];
+    const int li = t.last[i];
+    for (int j = 1; j <= t.nch; ++j) {
+      if (j == i || t.mark[j] != 0 || t.z[j] != t.z[i]) continue;
+      const int lj = t.last[j];
+      float dd = zwdist(t.x[fi], t.y[fi], 0.0f, t.x[lj], t.y[lj], 0.0f, 0.0f);
+      if (dd >= join_distance) continue;
+      const float dd2 = zwdist(t.x[li], t.y[li], 0.0f, t.x[lj], t.y[lj], 0.0f, 0.0f);
+      if (dd2 <= dd) dd = static_cast<float>(static_cast<double>(best) + 100.0f);
+      best = std::min(best, dd);
+      if (best == dd) t.partner[i] = j;
+    }
+    if (t.partner[i] != 0) {
+      t.mark[t.partner[i]] = 1;
+      t.mark[i] = 2;
+      joined = true;
+    }
+  }
+  for (int i = 1; i <= t.nch; ++i)
+    if (t.mark[i] == 2) t.mark[i] = 0;
+  return joined;
+}
+
+// Random chains of two to four points on a coarse lattice (many equal
+// distances), at a few heights (0 and -0 among them), a few points off
+// the lattice, far away or no number.
+PassTables random_chains(std::mt19937& random, int chains) {
+  PassTables t;
+  const float heights[] = {0.0f, -0.0f, 1.5f, 3.0f, std::numeric_limits<float>::quiet_NaN()};
+  std::uniform_int_distribution<int> lattice(0, 40), points(2, 4), height(0, 4), odd(0, 60);
+  for (int c = 1; c <= chains; ++c) {
+    t.first.push_back(static_cast<int>(t.x.size()));
+    for (int k = points(random); k > 0; --k) {
+      float x = 0.25f * static_cast<float>(lattice(random));
+      float y = 0.25f * static_cast<float>(lattice(random));
+      switch (odd(random)) {
+        case 0: x = 1e30f; break;
+        case 1: y = -std::numeric_limits<float>::infinity(); break;
+        case 2: x = std::numeric_limits<float>::quiet_NaN(); break;
+        case 3: y += 1e-6f; break;
+        default: break;
+      }
+      t.x.push_back(x);
+      t.y.push_back(y);
+      t.attr.push_back(1);
+    }
+    t.last.push_back(static_cast<int>(t.x.size()) - 1);
+    t.z.push_back(heights[height(random)]);
+  }
+  t.nch = chains;
+  t.npts = static_cast<int>(t.x.size()) - 1;
+  t.mark.assign(t.z.size(), 0);
+  t.partner.assign(t.z.size(), 0);
+  return t;
+}
+
+TEST(JoinPairing, EqualsThePairingOfEveryTwoChains) {
+  std::mt19937 random(15);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float reaches[] = {0.3f, 0.5f, 0.75f, 2.0f, 7.0f, 0.0f, -1.0f, nan, inf, 1e-30f};
+  for (int round = 0; round < 300; ++round) {
+    const PassTables tables = random_chains(random, 1 + round % 120);
+    for (const float reach : reaches) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << ", reach " << reach);
+      PassTables plain = tables, fast = tables;
+      const bool plain_joined = pair_every_two(plain, reach);
+      EXPECT_EQ(pair_chains(fast, reach), plain_joined);
+      EXPECT_EQ(fast.partner, plain.partner);
+      EXPECT_EQ(fast.mark, plain.mark);
+    }
+  }
 }
 
 TEST_F(PassEngine, TheFinalPassWritesTheResultFileAndKeepsItOpen) {
