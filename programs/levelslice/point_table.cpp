@@ -1,5 +1,6 @@
 #include "programs/levelslice/point_table.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "services/file_units.h"
@@ -24,12 +25,13 @@ void PointTable::putpt(std::int32_t k, float x, float y, float z) {
   services::write_direct(overflow_unit_, k - memory_points_, {x, y, z});
 }
 
-TablePoint PointTable::getpt(std::int32_t k) const {
+void PointTable::reserve(std::int32_t points) {
+  if (points > 0) memory_.reserve(static_cast<std::size_t>(std::min(points, memory_points_)));
+}
+
+TablePoint PointTable::point_beyond_memory(std::int32_t k) const {
   if (k < 1) return unreadable;
-  if (k <= memory_points_) {
-    const auto i = static_cast<std::size_t>(k) - 1;
-    return i < memory_.size() ? memory_[i] : unreadable;
-  }
+  if (k <= memory_points_) return unreadable;  // in memory but never stored
   if (overflow_unit_ < 0) return unreadable;
   TablePoint p{};
   if (services::try_read_direct(overflow_unit_, k - memory_points_, {p.x, p.y, p.z}) != services::IoStatus::ok)

@@ -27,9 +27,17 @@ class PointTable {
   void putpt(std::int32_t k, float x, float y, float z);
   // A point that cannot be had (an overflow record that does not read, a
   // number outside the table) is all markers, so it never crosses a level.
-  TablePoint getpt(std::int32_t k) const;
+  TablePoint getpt(std::int32_t k) const {
+    const auto i = static_cast<std::size_t>(k) - 1;  // k below 1: far beyond the table
+    if (k >= 1 && i < memory_.size()) return memory_[i];
+    return point_beyond_memory(k);
+  }
+  // Room in memory for the first `points` points, as many as will be stored.
+  void reserve(std::int32_t points);
 
  private:
+  TablePoint point_beyond_memory(std::int32_t k) const;
+
   int overflow_unit_;
   std::int32_t memory_points_;
   std::vector<TablePoint> memory_;

@@ -43,8 +43,7 @@ void slice_levels(const PointTable& table, const std::vector<SectionRange>& sect
                   const RecordSink& sink, const Progress& progress) {
   LevelSweep sweep(cut_z);
   add_segments(sweep, table, sections);
-  sweep.start_filling();
-  add_segments(sweep, table, sections);
+  sweep.finish();
 
   const int total = static_cast<int>(cut_z.size());
   for (int lv = 0; lv < total; ++lv) {
@@ -77,7 +76,10 @@ SliceStatus slice_direction(const DirectionJob& job, std::int16_t& attribute) {
     return SliceStatus::profile_missing;
   }
   PointTable table(overflow_unit, job.memory_points);
-  const std::vector<SectionRange> sections = loadsec(job.section_step, table, profile_unit);
+  const bool kept = job.records != nullptr && job.records->complete;
+  if (kept) services::close_unit(profile_unit);
+  const std::vector<SectionRange> sections =
+      kept ? loadsec(job.section_step, table, *job.records) : loadsec(job.section_step, table, profile_unit);
 
   services::console_list({"    "});
   services::console_formatted("(a15,i5,2f9.2,i5)",
