@@ -13,7 +13,7 @@ constexpr TablePoint unreadable{99999.0f, 99999.0f, 99999.0f};
 PointTable::PointTable(int overflow_unit, std::int32_t memory_points)
     : overflow_unit_(overflow_unit), memory_points_(memory_points < 0 ? 0 : memory_points) {}
 
-void PointTable::putpt(std::int32_t k, float x, float y, float z) {
+void PointTable::put_beyond(std::int32_t k, float x, float y, float z) {
   if (k < 1) throw std::out_of_range("point number below 1");
   if (k <= memory_points_) {
     const auto i = static_cast<std::size_t>(k) - 1;

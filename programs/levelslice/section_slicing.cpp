@@ -50,7 +50,12 @@ void slice_levels(const PointTable& table, const std::vector<SectionRange>& sect
     if (progress) progress(total, lv + 1);
     const float z_cut = cut_z[static_cast<std::size_t>(lv)];
     if (rules.difference) rules.difference->start_level();
-    for (const LevelSweep::Entry& e : sweep.segments_at(lv)) {
+    const std::vector<LevelSweep::Entry> entries = sweep.segments_at(lv);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      // The segments of a level lie far apart in the table.
+      constexpr std::size_t ahead = 16;
+      if (i + ahead < entries.size()) table.prefetch(entries[i + ahead].second_point - 1);
+      const LevelSweep::Entry& e = entries[i];
       const TablePoint p0 = table.getpt(e.second_point - 1);
       const TablePoint p1 = table.getpt(e.second_point);
       const float z0 = e.first_raised ? raise_at_level(p0.z, z_cut) : p0.z;
