@@ -1,6 +1,9 @@
 #include "services/directories.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <memory>
@@ -60,16 +63,14 @@ class SpellingIndex {
  public:
   // The entries of `directory` whose fold is `fold`, or null when the index
   // cannot answer (the caller lists the directory).
-  const Spellings* find(const std::string& directory, const std::string& fold) {
-    if (owner_ != process_id()) {
+  // `identity` is what the path named just before.
+  const Spellings* find(const std::string& directory, const DirectoryIdentity& identity, const std::string& fold) {
+    if (forked.exchange(false)) {
       // A forked child shares the parent's record of changes: reading it
       // would take changes from the parent. It keeps its own.
       forget();
-      owner_ = process_id();
     }
     if (refused_) return nullptr;
-    const auto identity = directory_identity(directory);
-    if (!identity) return nullptr;
     if (!watcher_) {
       watcher_ = std::make_unique<DirectoryWatcher>();
       if (!watcher_->started()) {
@@ -80,8 +81,8 @@ class SpellingIndex {
     }
     apply_changes();
     if (!watcher_) return nullptr;
-    Directory* entries = indexed(*identity);
-    if (entries == nullptr) entries = list(directory, *identity);
+    Directory* entries = indexed(identity);
+    if (entries == nullptr) entries = list(directory, identity);
     if (entries == nullptr) return nullptr;
     const auto found = entries->by_fold.find(fold);
     return found == entries->by_fold.end() ? &none_ : &found->second;
@@ -153,7 +154,8 @@ class SpellingIndex {
     }
   }
 
-  unsigned long owner_ = process_id();
+  static inline std::atomic<bool> forked{false};
+  const int fork_noted_ = ::pthread_atfork(nullptr, nullptr, [] { forked = true; });
   bool refused_ = false;
   std::unique_ptr<DirectoryWatcher> watcher_;
   std::unordered_map<int, Directory> directories_;  // by watch
@@ -169,10 +171,11 @@ SpellingIndex& spelling_index() {
 
 // The entries of `directory` equal to `name` ignoring case, in the order of
 // a sorted listing.
-std::vector<std::string> spellings_of(const std::string& directory, std::string_view name) {
+std::vector<std::string> spellings_of(const std::string& directory, const DirectoryIdentity& identity,
+                                      std::string_view name) {
   {
     const std::lock_guard lock(index_lock);
-    if (const Spellings* found = spelling_index().find(directory, folded(name)))
+    if (const Spellings* found = spelling_index().find(directory, identity, folded(name)))
       return {found->begin(), found->end()};
   }
   std::vector<std::string> names;
@@ -186,12 +189,18 @@ std::string join(const std::string& directory, const std::string& name) {
 }
 
 // The directory that a directory part names on disk: as written when it
-// exists, else as spelled on disk ignoring case.
-std::optional<std::string> existing_directory(const std::string& directory) {
+// exists, else as spelled on disk ignoring case; the path to list it by
+// and which directory that path named.
+struct FoundDirectory {
+  std::string part;    // as the names found in it are joined to
+  std::string listed;  // the part, "/" for the root
+  DirectoryIdentity identity;
+};
+std::optional<FoundDirectory> existing_directory(const std::string& directory) {
   const std::string opened = directory.empty() ? "/" : directory;
-  if (is_directory(opened)) return directory;
-  auto spelled = find_spelling(directory);
-  if (spelled && is_directory(*spelled)) return spelled;
+  if (const auto identity = directory_identity(opened)) return FoundDirectory{directory, opened, *identity};
+  if (auto spelled = find_spelling(directory))
+    if (const auto identity = directory_identity(*spelled)) return FoundDirectory{*spelled, *spelled, *identity};
   return std::nullopt;
 }
 
@@ -214,13 +223,12 @@ std::unique_ptr<NameList> dir_list(std::string_view pattern) {
   }
   const auto on_disk = existing_directory(directory);
   if (!on_disk) return list;
-  const std::string listed = on_disk->empty() ? "/" : *on_disk;
   // A name without wildcards can only match an entry equal to it ignoring
   // case.
   const bool plain = !name_pattern.empty() && !has_wildcard(name_pattern);
-  for (auto& name : plain ? spellings_of(listed, name_pattern) : entries_of(listed))
+  for (auto& name : plain ? spellings_of(on_disk->listed, on_disk->identity, name_pattern) : entries_of(on_disk->listed))
     if (dir_match(name_pattern, name, 0) == 1)
-      list->names.push_back(*on_disk == "." ? name : join(*on_disk, name));
+      list->names.push_back(on_disk->part == "." ? name : join(on_disk->part, name));
   return list;
 }
 
@@ -252,9 +260,9 @@ std::optional<std::string> find_spelling(std::string_view path) {
   if (leaf.empty()) return std::nullopt;
   const auto directory = existing_directory(bare ? "." : exact.substr(0, slash));
   if (!directory) return std::nullopt;
-  const auto names = spellings_of(directory->empty() ? "/" : *directory, leaf);
+  const auto names = spellings_of(directory->listed, directory->identity, leaf);
   if (names.empty()) return std::nullopt;
-  return bare ? names.front() : join(*directory, names.front());
+  return bare ? names.front() : join(directory->part, names.front());
 }
 
 std::optional<std::string> find_spelling_by_listing(std::string_view path) {

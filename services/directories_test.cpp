@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <unistd.h>
 
@@ -226,6 +227,30 @@ TEST(FindSpelling, GivesWhatAFreshListingGivesAfterManyChanges) {
   for (const char* name : {"KEPT", "F19999", "F19998", "F1"})
     EXPECT_EQ(services::find_spelling(scratch / name), services::find_spelling_by_listing(scratch / name)) << name;
   EXPECT_EQ(services::find_spelling(scratch / "KEPT"), scratch / "kept");
+}
+
+// A forked child shares its parent's open files: its look-ups must not
+// take the changes its parent is told of.
+TEST(FindSpelling, AForkedChildAndItsParentEachSeeEveryChange) {
+  ScratchDir scratch;
+  ASSERT_FALSE(scratch.path().empty());
+  services::reset_spelling_index();
+  scratch.touch("a");
+  EXPECT_EQ(services::find_spelling(scratch / "A"), scratch / "a");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    scratch.touch("b");
+    const bool right = services::find_spelling(scratch / "B") == scratch / "b" &&
+                       services::find_spelling(scratch / "A") == scratch / "a";
+    std::_Exit(right ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(services::find_spelling(scratch / "B"), scratch / "b");
+  std::filesystem::remove(scratch / "a");
+  EXPECT_EQ(services::find_spelling(scratch / "A"), std::nullopt);
 }
 
 TEST(NormaliseSeparators, RunsBecomeOneSlashAndTheEndOneGoes) {
