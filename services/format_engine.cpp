@@ -1,7 +1,9 @@
 #include "services/format_engine.h"
 
+#include <bit>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -311,10 +313,15 @@ bool integer_fixed_field(double value, int width, int decimals, std::string& fie
   if (decimals > most_decimals_in_integers ||
       !(a * static_cast<double>(powers_of_ten[decimals]) < 1e19))
     return false;
-  int exponent = 0;
-  const double fraction = std::frexp(a, &exponent);
-  const auto mantissa = static_cast<unsigned long long>(std::ldexp(fraction, 53));  // exact: 53 bits
-  const int shift = 53 - exponent;  // a = mantissa / 2^shift
+  // a = mantissa / 2^shift, from the fields of the binary value.
+  const auto bits = std::bit_cast<std::uint64_t>(a);
+  const int biased_exponent = static_cast<int>(bits >> 52);  // the sign bit is clear
+  unsigned long long mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  int shift = 1074;  // below the normal range
+  if (biased_exponent != 0) {
+    mantissa |= std::uint64_t{1} << 52;
+    shift = 1075 - biased_exponent;
+  }
   const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * powers_of_ten[decimals];
   unsigned long long q = 0;
   if (shift <= 0) {
@@ -503,7 +510,9 @@ IoStatus format_records(std::string_view text, OutList items, std::vector<std::s
   records.clear();
   const auto format = parsed(text);
   if (!format) return IoStatus::error;
+  constexpr std::size_t usual_length = 80;  // room for a record without growing it piece by piece
   std::string record;
+  record.reserve(usual_length);
   std::size_t pending_blanks = 0;  // nX only moves; blanks appear when something follows
   std::size_t next = 0;
   std::size_t i = 0;
@@ -514,6 +523,7 @@ IoStatus format_records(std::string_view text, OutList items, std::vector<std::s
       if (!format->data_after_reversion) return IoStatus::error;
       records.push_back(std::move(record));
       record.clear();
+      record.reserve(usual_length);
       pending_blanks = 0;
       i = format->reversion;
       continue;
@@ -530,6 +540,7 @@ IoStatus format_records(std::string_view text, OutList items, std::vector<std::s
     } else {
       records.push_back(std::move(record));
       record.clear();
+      record.reserve(usual_length);
       pending_blanks = 0;
       continue;
     }
