@@ -154,6 +154,8 @@ class SpellingIndex {
     }
   }
 
+  // Set in a forked child; noted once, as the one index lives as long as
+  // the process.
   static inline std::atomic<bool> forked{false};
   const int fork_noted_ = ::pthread_atfork(nullptr, nullptr, [] { forked = true; });
   bool refused_ = false;
