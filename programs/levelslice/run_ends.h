@@ -24,6 +24,8 @@ struct ProfileScan {
 // loading, unless the file holds more than max_kept_values of them.
 ProfileScan runends(int output_unit, int input_unit, ProfileRecords* kept = nullptr);
 
-inline constexpr std::size_t max_kept_values = 64'000'000;  // 256 MB of 32-bit reals
+// As much memory as the point table takes before it spills to its file:
+// a file of more points than that is read again.
+inline constexpr std::size_t max_kept_values = 3 * static_cast<std::size_t>(default_memory_points);
 
 }  // namespace levelslice
