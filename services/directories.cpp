@@ -52,57 +52,6 @@ std::string folded(std::string_view name) {
 
 using Spellings = std::set<std::string>;  // in the order of a sorted listing
 
-// A directory part as found on disk.
-struct FoundDirectory {
-  std::string part;    // as the names found in it are joined to
-  std::string listed;  // the part, "/" for the root
-  DirectoryIdentity identity;
-  unsigned long long bytes = 0;  // the size the system gives it
-};
-
-// The spellings of a name that differ from it in the case of its letters:
-// 2^letters of them, or none when a byte outside ASCII could fold too.
-std::size_t case_variant_count(std::string_view name) {
-  std::size_t count = 1;
-  for (const char c : name) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x80) return 0;
-    if (std::isalpha(u) != 0 && (count <<= 1) > (std::size_t{1} << 20)) return 0;
-  }
-  return count;
-}
-
-// The entries equal to `name` ignoring case, found by testing each of its
-// case variants in the order of a sorted listing (upper case sorts first);
-// nothing when the system cannot tell whether one exists.
-std::optional<std::vector<std::string>> probed_spellings(const std::string& directory, std::string_view name,
-                                                         bool first_only) {
-  std::vector<std::size_t> letters;
-  for (std::size_t i = 0; i < name.size(); ++i)
-    if (std::isalpha(static_cast<unsigned char>(name[i])) != 0) letters.push_back(i);
-  std::string variant(name);
-  std::vector<std::string> found;
-  const std::string base = directory + '/';
-  for (std::size_t m = 0; m < (std::size_t{1} << letters.size()); ++m) {
-    for (std::size_t j = 0; j < letters.size(); ++j) {
-      const bool lower = ((m >> (letters.size() - 1 - j)) & 1) != 0;
-      const auto c = static_cast<unsigned char>(name[letters[j]]);
-      variant[letters[j]] = static_cast<char>(lower ? std::tolower(c) : std::toupper(c));
-    }
-    switch (entry_state(base + variant)) {
-      case EntryState::present:
-        found.push_back(variant);
-        if (first_only) return found;
-        break;
-      case EntryState::missing:
-        break;
-      case EntryState::unknown:
-        return std::nullopt;
-    }
-  }
-  return found;
-}
-
 // The entries of the directories looked up ignoring case, each indexed by
 // its fold, so that a look-up costs no listing. A directory is listed once;
 // after that the system's record of every change made to its entries, by
@@ -139,28 +88,10 @@ class SpellingIndex {
     return found == entries->by_fold.end() ? &none_ : &found->second;
   }
 
-  // Whether a look-up in a directory not indexed yet had better test the
-  // case variants of the name than list the directory: while the variants
-  // are few beside the entries the directory's size suggests (a listing
-  // costs as many entries as it holds, unrelated ones too), for the first
-  // few look-ups only; a directory looked up in more often is indexed.
-  bool may_probe(const FoundDirectory& directory, std::size_t variants) {
-    if (variants == 0 || indexed(directory.identity) != nullptr) return false;
-    constexpr unsigned long long bytes_an_entry = 32;
-    constexpr std::size_t fewest = 16, most = 1024;
-    const auto entries = directory.bytes / bytes_an_entry;
-    if (variants > most || (variants > fewest && variants > entries)) return false;
-    auto at = std::find_if(probed_.begin(), probed_.end(), [&](const auto& p) { return p.first == directory.identity; });
-    if (at == probed_.end()) at = probed_.insert(probed_.end(), {directory.identity, 0});
-    constexpr int most_probed_lookups = 8;
-    return ++at->second <= most_probed_lookups;
-  }
-
   void forget() {
     directories_.clear();
     watcher_.reset();
     refused_ = false;
-    probed_.clear();
   }
 
  private:
@@ -231,7 +162,6 @@ class SpellingIndex {
   std::unique_ptr<DirectoryWatcher> watcher_;
   std::unordered_map<int, Directory> directories_;  // by watch
   std::vector<EntryChange> changes_;
-  std::vector<std::pair<DirectoryIdentity, int>> probed_;  // look-ups answered by testing variants
   const Spellings none_;
 };
 
@@ -243,19 +173,15 @@ SpellingIndex& spelling_index() {
 
 // The entries of `directory` equal to `name` ignoring case, in the order of
 // a sorted listing.
-// `first_only`: the first of them is enough.
-std::vector<std::string> spellings_of(const FoundDirectory& directory, std::string_view name, bool first_only) {
+std::vector<std::string> spellings_of(const std::string& directory, const DirectoryIdentity& identity,
+                                      std::string_view name) {
   {
     const std::lock_guard lock(index_lock);
-    SpellingIndex& index = spelling_index();
-    if (index.may_probe(directory, case_variant_count(name))) {
-      if (auto probed = probed_spellings(directory.listed, name, first_only)) return std::move(*probed);
-    } else if (const Spellings* found = index.find(directory.listed, directory.identity, folded(name))) {
+    if (const Spellings* found = spelling_index().find(directory, identity, folded(name)))
       return {found->begin(), found->end()};
-    }
   }
   std::vector<std::string> names;
-  for (auto& entry : entries_of(directory.listed))
+  for (auto& entry : entries_of(directory))
     if (same_ignoring_case(entry, name)) names.push_back(std::move(entry));
   return names;
 }
@@ -267,12 +193,16 @@ std::string join(const std::string& directory, const std::string& name) {
 // The directory that a directory part names on disk: as written when it
 // exists, else as spelled on disk ignoring case; the path to list it by
 // and which directory that path named.
+struct FoundDirectory {
+  std::string part;    // as the names found in it are joined to
+  std::string listed;  // the part, "/" for the root
+  DirectoryIdentity identity;
+};
 std::optional<FoundDirectory> existing_directory(const std::string& directory) {
   const std::string opened = directory.empty() ? "/" : directory;
-  unsigned long long bytes = 0;
-  if (const auto identity = directory_identity(opened, &bytes)) return FoundDirectory{directory, opened, *identity, bytes};
+  if (const auto identity = directory_identity(opened)) return FoundDirectory{directory, opened, *identity};
   if (auto spelled = find_spelling(directory))
-    if (const auto identity = directory_identity(*spelled, &bytes)) return FoundDirectory{*spelled, *spelled, *identity, bytes};
+    if (const auto identity = directory_identity(*spelled)) return FoundDirectory{*spelled, *spelled, *identity};
   return std::nullopt;
 }
 
@@ -298,7 +228,7 @@ std::unique_ptr<NameList> dir_list(std::string_view pattern) {
   // A name without wildcards can only match an entry equal to it ignoring
   // case.
   const bool plain = !name_pattern.empty() && !has_wildcard(name_pattern);
-  for (auto& name : plain ? spellings_of(*on_disk, name_pattern, false) : entries_of(on_disk->listed))
+  for (auto& name : plain ? spellings_of(on_disk->listed, on_disk->identity, name_pattern) : entries_of(on_disk->listed))
     if (dir_match(name_pattern, name, 0) == 1)
       list->names.push_back(on_disk->part == "." ? name : join(on_disk->part, name));
   return list;
@@ -332,7 +262,7 @@ std::optional<std::string> find_spelling(std::string_view path) {
   if (leaf.empty()) return std::nullopt;
   const auto directory = existing_directory(bare ? "." : exact.substr(0, slash));
   if (!directory) return std::nullopt;
-  const auto names = spellings_of(*directory, leaf, true);
+  const auto names = spellings_of(directory->listed, directory->identity, leaf);
   if (names.empty()) return std::nullopt;
   return bare ? names.front() : join(directory->part, names.front());
 }

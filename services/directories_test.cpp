@@ -160,9 +160,6 @@ TEST(FindSpelling, GivesWhatAFreshListingGivesWhateverChangesTheDirectory) {
   auto shell = [](const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; };
 
   for (int step = 0; step < 1500; ++step) {
-    // The first look-ups in a directory test the case variants of the name,
-    // the later ones ask the index: both in turn.
-    if (step % 40 == 0) services::reset_spelling_index();
     const std::string a = random_path(random() % 2 == 0);
     const std::string b = random_path(random() % 2 == 0);
     switch (random() % 9) {

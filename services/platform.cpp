@@ -74,18 +74,10 @@ std::optional<std::string> FindFiles::next() {
   return std::string(entry->d_name);
 }
 
-std::optional<DirectoryIdentity> directory_identity(const std::string& path, unsigned long long* bytes) {
+std::optional<DirectoryIdentity> directory_identity(const std::string& path) {
   struct stat info{};
   if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
-  if (bytes != nullptr) *bytes = static_cast<unsigned long long>(info.st_size);
   return DirectoryIdentity{static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino)};
-}
-
-EntryState entry_state(const std::string& path) {
-  struct stat info{};
-  if (path.empty()) return EntryState::missing;
-  if (::lstat(path.c_str(), &info) == 0) return EntryState::present;
-  return errno == ENOENT ? EntryState::missing : EntryState::unknown;
 }
 
 DirectoryWatcher::DirectoryWatcher() : handle_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}

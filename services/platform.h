@@ -50,14 +50,7 @@ struct DirectoryIdentity {
   unsigned long long inode = 0;
   bool operator==(const DirectoryIdentity&) const = default;
 };
-// Nothing when path names no directory; `bytes`, when given, is set to the
-// size the system gives the directory (it grows with its entries).
-std::optional<DirectoryIdentity> directory_identity(const std::string& path, unsigned long long* bytes = nullptr);
-
-// Whether an entry of exactly this spelling exists (dangling links too);
-// unknown when the system cannot tell (no right to search the directory).
-enum class EntryState { present, missing, unknown };
-EntryState entry_state(const std::string& path);
+std::optional<DirectoryIdentity> directory_identity(const std::string& path);  // nothing when path names no directory
 
 // A change to the entries of a watched directory, made by this process or
 // any other. The system records it before the call that made it returns.
