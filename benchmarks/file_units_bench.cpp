@@ -62,6 +62,17 @@ int main(int argc, char** argv) {
   open_unit({.unit = 12, .name = dir + "/bench.txt"});
   for (int i = 0; i < n / 10; ++i) write_formatted(12, "(3F10.3,I8)", {1.5f, 2.5f, 3.5f, i});
   std::printf("formatted write: %.3f s\n", seconds_since(t));
+  {
+    // Result lines of the chain: coordinates of every size and sign.
+    std::uniform_real_distribution<float> coordinate(-2000.0f, 2000.0f);
+    std::mt19937 values(2);
+    open_unit({.unit = 13, .name = dir + "/bench_result.txt"});
+    t = std::chrono::steady_clock::now();
+    for (int i = 0; i < n / 10; ++i)
+      write_formatted(13, "(3F10.3,I6)", {coordinate(values), coordinate(values), coordinate(values) / 100.0f, i % 1000});
+    close_unit(13, Keep::delete_file);
+    std::printf("formatted write of result lines, random values: %.3f s\n", seconds_since(t));
+  }
   t = std::chrono::steady_clock::now();
   rewind_unit(12);
   for (int i = 0; i < n / 10; ++i) {

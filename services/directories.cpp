@@ -1,8 +1,16 @@
 #include "services/directories.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <unordered_map>
+#include <vector>
 
 #include "services/platform.h"
 #include "services/wildcard.h"
@@ -34,17 +42,167 @@ std::vector<std::string> entries_of(const std::string& directory) {
   return names;
 }
 
+// A name in upper case: two names are equal ignoring case when their folds
+// are equal.
+std::string folded(std::string_view name) {
+  std::string result(name);
+  for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return result;
+}
+
+using Spellings = std::set<std::string>;  // in the order of a sorted listing
+
+// The entries of the directories looked up ignoring case, each indexed by
+// its fold, so that a look-up costs no listing. A directory is listed once;
+// after that the system's record of every change made to its entries, by
+// this program or any other, keeps its index as a fresh listing would be.
+// The path of a directory is taken to name it afresh at each look-up. When
+// the system keeps no such record, or has dropped some, the directory is
+// listed again.
+class SpellingIndex {
+ public:
+  // The entries of `directory` whose fold is `fold`, or null when the index
+  // cannot answer (the caller lists the directory).
+  // `identity` is what the path named just before.
+  const Spellings* find(const std::string& directory, const DirectoryIdentity& identity, const std::string& fold) {
+    if (forked.exchange(false)) {
+      // A forked child shares the parent's record of changes: reading it
+      // would take changes from the parent. It keeps its own.
+      forget();
+    }
+    if (refused_) return nullptr;
+    if (!watcher_) {
+      watcher_ = std::make_unique<DirectoryWatcher>();
+      if (!watcher_->started()) {
+        refused_ = true;
+        watcher_.reset();
+        return nullptr;
+      }
+    }
+    apply_changes();
+    if (!watcher_) return nullptr;
+    Directory* entries = indexed(identity);
+    if (entries == nullptr) entries = list(directory, identity);
+    if (entries == nullptr) return nullptr;
+    const auto found = entries->by_fold.find(fold);
+    return found == entries->by_fold.end() ? &none_ : &found->second;
+  }
+
+  void forget() {
+    directories_.clear();
+    watcher_.reset();
+    refused_ = false;
+  }
+
+ private:
+  struct Directory {
+    DirectoryIdentity identity;
+    std::unordered_map<std::string, Spellings> by_fold;
+  };
+
+  Directory* indexed(const DirectoryIdentity& identity) {
+    for (auto& [watch, directory] : directories_)
+      if (directory.identity == identity) return &directory;
+    return nullptr;
+  }
+
+  Directory* list(const std::string& path, const DirectoryIdentity& identity) {
+    const int watch = watcher_->watch(path);
+    if (watch < 0) return nullptr;
+    Directory directory{identity, {}};
+    FindFiles find(path);
+    if (!find.started()) return nullptr;
+    while (auto name = find.next()) directory.by_fold[folded(*name)].insert(std::move(*name));
+    // The watch and the listing are of the directory the path named at the
+    // start, or they are not kept.
+    if (directory_identity(path) != identity) return nullptr;
+    auto& kept = directories_[watch];
+    kept = std::move(directory);
+    return &kept;
+  }
+
+  void apply_changes() {
+    changes_.clear();
+    if (!watcher_->changes(changes_)) {
+      forget();
+      return;
+    }
+    for (const EntryChange& change : changes_) {
+      if (change.kind == EntryChange::Kind::lost) {
+        forget();
+        return;
+      }
+      const auto at = directories_.find(change.watch);
+      if (at == directories_.end()) continue;
+      auto& by_fold = at->second.by_fold;
+      switch (change.kind) {
+        case EntryChange::Kind::added:
+          by_fold[folded(change.name)].insert(change.name);
+          break;
+        case EntryChange::Kind::removed: {
+          const auto names = by_fold.find(folded(change.name));
+          if (names == by_fold.end()) break;
+          names->second.erase(change.name);
+          if (names->second.empty()) by_fold.erase(names);
+          break;
+        }
+        case EntryChange::Kind::ended:
+        case EntryChange::Kind::lost:
+          directories_.erase(at);
+          break;
+      }
+    }
+  }
+
+  // Set in a forked child; noted once, as the one index lives as long as
+  // the process.
+  static inline std::atomic<bool> forked{false};
+  const int fork_noted_ = ::pthread_atfork(nullptr, nullptr, [] { forked = true; });
+  bool refused_ = false;
+  std::unique_ptr<DirectoryWatcher> watcher_;
+  std::unordered_map<int, Directory> directories_;  // by watch
+  std::vector<EntryChange> changes_;
+  const Spellings none_;
+};
+
+std::mutex index_lock;
+SpellingIndex& spelling_index() {
+  static SpellingIndex index;
+  return index;
+}
+
+// The entries of `directory` equal to `name` ignoring case, in the order of
+// a sorted listing.
+std::vector<std::string> spellings_of(const std::string& directory, const DirectoryIdentity& identity,
+                                      std::string_view name) {
+  {
+    const std::lock_guard lock(index_lock);
+    if (const Spellings* found = spelling_index().find(directory, identity, folded(name)))
+      return {found->begin(), found->end()};
+  }
+  std::vector<std::string> names;
+  for (auto& entry : entries_of(directory))
+    if (same_ignoring_case(entry, name)) names.push_back(std::move(entry));
+  return names;
+}
+
 std::string join(const std::string& directory, const std::string& name) {
   return directory + '/' + name;
 }
 
 // The directory that a directory part names on disk: as written when it
-// exists, else as spelled on disk ignoring case.
-std::optional<std::string> existing_directory(const std::string& directory) {
+// exists, else as spelled on disk ignoring case; the path to list it by
+// and which directory that path named.
+struct FoundDirectory {
+  std::string part;    // as the names found in it are joined to
+  std::string listed;  // the part, "/" for the root
+  DirectoryIdentity identity;
+};
+std::optional<FoundDirectory> existing_directory(const std::string& directory) {
   const std::string opened = directory.empty() ? "/" : directory;
-  if (is_directory(opened)) return directory;
-  auto spelled = find_spelling(directory);
-  if (spelled && is_directory(*spelled)) return spelled;
+  if (const auto identity = directory_identity(opened)) return FoundDirectory{directory, opened, *identity};
+  if (auto spelled = find_spelling(directory))
+    if (const auto identity = directory_identity(*spelled)) return FoundDirectory{*spelled, *spelled, *identity};
   return std::nullopt;
 }
 
@@ -67,9 +225,12 @@ std::unique_ptr<NameList> dir_list(std::string_view pattern) {
   }
   const auto on_disk = existing_directory(directory);
   if (!on_disk) return list;
-  for (auto& name : entries_of(on_disk->empty() ? "/" : *on_disk))
+  // A name without wildcards can only match an entry equal to it ignoring
+  // case.
+  const bool plain = !name_pattern.empty() && !has_wildcard(name_pattern);
+  for (auto& name : plain ? spellings_of(on_disk->listed, on_disk->identity, name_pattern) : entries_of(on_disk->listed))
     if (dir_match(name_pattern, name, 0) == 1)
-      list->names.push_back(*on_disk == "." ? name : join(*on_disk, name));
+      list->names.push_back(on_disk->part == "." ? name : join(on_disk->part, name));
   return list;
 }
 
@@ -101,9 +262,33 @@ std::optional<std::string> find_spelling(std::string_view path) {
   if (leaf.empty()) return std::nullopt;
   const auto directory = existing_directory(bare ? "." : exact.substr(0, slash));
   if (!directory) return std::nullopt;
+  const auto names = spellings_of(directory->listed, directory->identity, leaf);
+  if (names.empty()) return std::nullopt;
+  return bare ? names.front() : join(directory->part, names.front());
+}
+
+std::optional<std::string> find_spelling_by_listing(std::string_view path) {
+  const std::string exact = forward_slashes(path);
+  if (exact.empty()) return std::nullopt;
+  if (entry_exists(exact)) return exact;
+
+  const auto slash = exact.rfind('/');
+  const bool bare = slash == std::string::npos;
+  const std::string leaf = bare ? exact : exact.substr(slash + 1);
+  if (leaf.empty()) return std::nullopt;
+  const std::string parent = bare ? "." : exact.substr(0, slash);
+  std::optional<std::string> directory;
+  if (is_directory(parent.empty() ? "/" : parent)) directory = parent;
+  else if (auto spelled = find_spelling_by_listing(parent); spelled && is_directory(*spelled)) directory = spelled;
+  if (!directory) return std::nullopt;
   for (const auto& name : entries_of(directory->empty() ? "/" : *directory))
     if (same_ignoring_case(name, leaf)) return bare ? name : join(*directory, name);
   return std::nullopt;
+}
+
+void reset_spelling_index() {
+  const std::lock_guard lock(index_lock);
+  spelling_index().forget();
 }
 
 std::string normalise_separators(std::string_view path) {

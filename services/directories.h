@@ -26,6 +26,11 @@ std::optional<std::string> dir_next(NameList* list);  // next name, nothing afte
 int dir_free(std::unique_ptr<NameList>& list);       // frees the list: 0, or -1 without list
 int file_exists(std::string_view pattern);           // 1 when dir_list finds an entry, else 0
 std::optional<std::string> find_spelling(std::string_view path);  // path as spelled on disk: exact first, else ignoring case
+// The answer of find_spelling from a fresh listing of every directory it
+// looks in; find_spelling gives the same from an index of each directory
+// that the system's record of changes keeps up to date.
+std::optional<std::string> find_spelling_by_listing(std::string_view path);
+void reset_spelling_index();  // forgets the indexed directories
 
 // Directories.
 std::string normalise_separators(std::string_view path);  // runs of "/" and "\" become one "/", none at the end

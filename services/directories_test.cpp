@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <unistd.h>
 
 #include "services/library_profile.h"
 #include "services/test_scratch_dir.h"
+#include "services/wildcard.h"
 
 namespace {
 
@@ -116,6 +124,133 @@ TEST_F(DirList, FindSpellingGivesTheNameOnDisk) {
   EXPECT_EQ(services::find_spelling(scratch / "x/d1.par"), std::nullopt);
   WorkingDirectory here(scratch.path());
   EXPECT_EQ(services::find_spelling("C.TXT"), "c.txt");
+}
+
+// What dir_list gives for a name without wildcards, from a fresh listing.
+std::vector<std::string> listed_matches(const std::string& directory, const std::string& name) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    const std::string on_disk = entry.path().filename().string();
+    if (services::dir_match(name, on_disk, 0) == 1) names.push_back(on_disk);
+  }
+  for (const char* dot : {".", ".."})
+    if (services::dir_match(name, dot, 0) == 1) names.emplace_back(dot);
+  std::sort(names.begin(), names.end());
+  for (auto& n : names) n = directory + '/' + n;
+  return names;
+}
+
+// Random creations, deletions and renames, by this process and by others,
+// of names that often differ only by case; after each, look-ups of random
+// names give what a fresh listing gives.
+TEST(FindSpelling, GivesWhatAFreshListingGivesWhateverChangesTheDirectory) {
+  ScratchDir scratch;
+  ASSERT_FALSE(scratch.path().empty());
+  services::reset_spelling_index();
+  std::mt19937 random(20270103);
+  const std::string letters = "aAbB.";
+  auto random_name = [&] {
+    std::string name(1 + random() % 3, 'a');
+    for (char& c : name) c = letters[random() % letters.size()];
+    return name;
+  };
+  const std::string sub = "Sub";
+  std::filesystem::create_directory(scratch / sub);
+  auto random_path = [&](bool in_sub) { return scratch / ((in_sub ? sub + "/" : "") + random_name()); };
+  auto shell = [](const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; };
+
+  for (int step = 0; step < 1500; ++step) {
+    const std::string a = random_path(random() % 2 == 0);
+    const std::string b = random_path(random() % 2 == 0);
+    switch (random() % 9) {
+      case 0:
+      case 1: {
+        const int fd = ::open(a.c_str(), O_CREAT | O_WRONLY, 0644);
+        if (fd >= 0) ::close(fd);
+        break;
+      }
+      case 2: ::unlink(a.c_str()); break;
+      case 3: std::rename(a.c_str(), b.c_str()); break;
+      case 4: ::mkdir(a.c_str(), 0755); break;
+      case 5: ::rmdir(a.c_str()); break;
+      case 6:  // another process
+        if (step % 10 == 0) shell("touch '" + a + "' 2>/dev/null; rm -f '" + b + "' 2>/dev/null; true");
+        break;
+      case 7:  // the directory replaced by another of the same path (often of the same inode too)
+        if (step % 20 == 0) {
+          std::filesystem::rename(scratch / sub, scratch / "old");
+          if (random() % 2 == 0) std::filesystem::remove_all(scratch / "old");
+          std::filesystem::create_directory(scratch / sub);
+          if (random() % 2 == 0) std::ofstream(scratch / (sub + "/" + random_name())) << "x";
+          std::filesystem::remove_all(scratch / "old");
+        }
+        break;
+      case 8:  // a bare name under another working directory
+        if (step % 10 == 0) {
+          WorkingDirectory here(random() % 2 == 0 ? scratch.path() : scratch / sub);
+          const std::string name = random_name();
+          EXPECT_EQ(services::find_spelling(name), services::find_spelling_by_listing(name)) << name;
+        }
+        break;
+    }
+    for (int look = 0; look < 8; ++look) {
+      const bool in_sub = random() % 2 == 0;
+      const std::string name = random_name();
+      for (const std::string& directory : {scratch.path(), scratch / (in_sub ? "SUB" : "sub")}) {
+        const std::string path = directory + "/" + name;
+        ASSERT_EQ(services::find_spelling(path), services::find_spelling_by_listing(path)) << "step " << step << ": " << path;
+      }
+      if (name.find('.') == std::string::npos || name.find_first_not_of('.') != std::string::npos) {
+        const std::string directory = in_sub ? scratch / sub : scratch.path();
+        auto listing = listed_matches(directory, name);
+        if (std::filesystem::exists(directory + "/" + name)) listing = {directory + "/" + name};
+        ASSERT_EQ(all_names(directory + "/" + name), listing) << "step " << step << ": " << name;
+      }
+    }
+  }
+}
+
+// More changes between two look-ups than the system keeps a record of.
+TEST(FindSpelling, GivesWhatAFreshListingGivesAfterManyChanges) {
+  ScratchDir scratch;
+  ASSERT_FALSE(scratch.path().empty());
+  services::reset_spelling_index();
+  EXPECT_EQ(services::find_spelling(scratch / "KEPT"), std::nullopt);
+  for (int i = 0; i < 20000; ++i) {
+    const std::string path = scratch / ("f" + std::to_string(i));
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    if (i % 2 == 0) ::unlink(path.c_str());
+  }
+  scratch.touch("kept");
+  for (const char* name : {"KEPT", "F19999", "F19998", "F1"})
+    EXPECT_EQ(services::find_spelling(scratch / name), services::find_spelling_by_listing(scratch / name)) << name;
+  EXPECT_EQ(services::find_spelling(scratch / "KEPT"), scratch / "kept");
+}
+
+// A forked child shares its parent's open files: its look-ups must not
+// take the changes its parent is told of.
+TEST(FindSpelling, AForkedChildAndItsParentEachSeeEveryChange) {
+  ScratchDir scratch;
+  ASSERT_FALSE(scratch.path().empty());
+  services::reset_spelling_index();
+  scratch.touch("a");
+  EXPECT_EQ(services::find_spelling(scratch / "A"), scratch / "a");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    scratch.touch("b");
+    const bool right = services::find_spelling(scratch / "B") == scratch / "b" &&
+                       services::find_spelling(scratch / "A") == scratch / "a";
+    std::_Exit(right ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(services::find_spelling(scratch / "B"), scratch / "b");
+  std::filesystem::remove(scratch / "a");
+  EXPECT_EQ(services::find_spelling(scratch / "A"), std::nullopt);
 }
 
 TEST(NormaliseSeparators, RunsBecomeOneSlashAndTheEndOneGoes) {

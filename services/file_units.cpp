@@ -102,6 +102,7 @@ void check_read(const Unit& u) {
 
 IoStatus write_text_record(Unit& u, std::string_view record) {
   std::string line;
+  line.reserve(record.size() + 4);
   // A last line written without a line end gets one before a new line.
   if (u.pos > 0 && u.file->byte_at(u.pos - 1) != '\n') line = "\r\n";
   line.append(record).append("\r\n");

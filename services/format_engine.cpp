@@ -1,7 +1,9 @@
 #include "services/format_engine.h"
 
+#include <bit>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -281,6 +283,92 @@ std::string significant_digits(double a, int digits, int& exponent) {
   return digits == 1 ? s.substr(0, 1) : s.substr(0, 1) + s.substr(2, e - 2);
 }
 
+constexpr unsigned long long powers_of_ten[] = {1ULL,
+                                                1'0ULL,
+                                                1'00ULL,
+                                                1'000ULL,
+                                                1'0000ULL,
+                                                1'00000ULL,
+                                                1'000000ULL,
+                                                1'0000000ULL,
+                                                1'00000000ULL,
+                                                1'000000000ULL,
+                                                1'0000000000ULL,
+                                                1'00000000000ULL,
+                                                1'000000000000ULL,
+                                                1'0000000000000ULL,
+                                                1'00000000000000ULL,
+                                                1'000000000000000ULL,
+                                                1'0000000000000000ULL,
+                                                1'00000000000000000ULL,
+                                                1'000000000000000000ULL};
+constexpr int most_decimals_in_integers = 18;
+
+// The field of edit_fixed for a finite value in integer arithmetic: the
+// exact binary value times 10^decimals, rounded half away from zero, gives
+// every digit. False when the value or the field is too large for that;
+// the caller then prints it the long way.
+bool integer_fixed_field(double value, int width, int decimals, std::string& field) {
+  const double a = std::fabs(value);
+  if (decimals > most_decimals_in_integers ||
+      !(a * static_cast<double>(powers_of_ten[decimals]) < 1e19))
+    return false;
+  // a = mantissa / 2^shift, from the fields of the binary value.
+  const auto bits = std::bit_cast<std::uint64_t>(a);
+  const int biased_exponent = static_cast<int>(bits >> 52);  // the sign bit is clear
+  unsigned long long mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  int shift = 1074;  // below the normal range
+  if (biased_exponent != 0) {
+    mantissa |= std::uint64_t{1} << 52;
+    shift = 1075 - biased_exponent;
+  }
+  const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * powers_of_ten[decimals];
+  unsigned long long q = 0;
+  if (shift <= 0) {
+    q = static_cast<unsigned long long>(scaled << -shift);  // below 10^19 by the test above
+  } else if (shift < 128) {
+    q = static_cast<unsigned long long>(scaled >> shift);
+    const unsigned __int128 rest = scaled & ((static_cast<unsigned __int128>(1) << shift) - 1);
+    if (rest >= static_cast<unsigned __int128>(1) << (shift - 1)) ++q;
+  }  // else below 2^113 / 2^128: less than half a unit, rounds to 0
+
+  // Sign, integer digits, point, decimals, from the right.
+  char text[48];
+  char* end = text + sizeof text;
+  char* at = end;
+  unsigned long long integer_part = q / powers_of_ten[decimals];
+  unsigned long long decimal_part = q % powers_of_ten[decimals];
+  for (int i = 0; i < decimals; ++i) {
+    *--at = static_cast<char>('0' + decimal_part % 10);
+    decimal_part /= 10;
+  }
+  *--at = '.';
+  do {
+    *--at = static_cast<char>('0' + integer_part % 10);
+    integer_part /= 10;
+  } while (integer_part != 0);
+  const bool negative = std::signbit(value) && q != 0;
+  if (negative) *--at = '-';
+  auto length = static_cast<std::size_t>(end - at);
+  const auto w = static_cast<std::size_t>(width);
+  // The zero before the point is optional when the field is too narrow.
+  if (length > w) {
+    const std::size_t zero = negative ? 1 : 0;
+    if (at[zero] == '0' && at[zero + 1] == '.' && length > 2 + zero) {
+      if (negative) at[1] = '-';
+      ++at;
+      --length;
+    }
+  }
+  if (length > w) {
+    field.assign(w, '*');
+  } else {
+    field.assign(w - length, ' ');
+    field.append(at, length);
+  }
+  return true;
+}
+
 std::string not_finite(double value, int width) {
   return right_justified(std::isnan(value) ? "NaN" : value < 0 ? "-Inf" : "Inf", width);
 }
@@ -375,6 +463,12 @@ std::string edit_integer(long long value, int width, int min_digits) {
 
 std::string edit_fixed(double value, int width, int decimals) {
   if (!std::isfinite(value)) return not_finite(value, width);
+  if (std::string field; integer_fixed_field(value, width, decimals, field)) return field;
+  return printed_fixed(value, width, decimals);
+}
+
+std::string printed_fixed(double value, int width, int decimals) {
+  if (!std::isfinite(value)) return not_finite(value, width);
   std::string digits = fixed_digits(std::fabs(value), decimals);
   const bool negative = std::signbit(value) && digits.find_first_of("123456789") != std::string::npos;
   if (negative) digits.insert(0, "-");
@@ -416,7 +510,9 @@ IoStatus format_records(std::string_view text, OutList items, std::vector<std::s
   records.clear();
   const auto format = parsed(text);
   if (!format) return IoStatus::error;
+  constexpr std::size_t usual_length = 80;  // room for a record without growing it piece by piece
   std::string record;
+  record.reserve(usual_length);
   std::size_t pending_blanks = 0;  // nX only moves; blanks appear when something follows
   std::size_t next = 0;
   std::size_t i = 0;
@@ -427,6 +523,7 @@ IoStatus format_records(std::string_view text, OutList items, std::vector<std::s
       if (!format->data_after_reversion) return IoStatus::error;
       records.push_back(std::move(record));
       record.clear();
+      record.reserve(usual_length);
       pending_blanks = 0;
       i = format->reversion;
       continue;
@@ -443,6 +540,7 @@ IoStatus format_records(std::string_view text, OutList items, std::vector<std::s
     } else {
       records.push_back(std::move(record));
       record.clear();
+      record.reserve(usual_length);
       pending_blanks = 0;
       continue;
     }

@@ -30,6 +30,7 @@ void read_internal(std::string_view text, std::string_view format, InList target
 // Single fields, as the descriptors write them (too narrow: asterisks).
 std::string edit_integer(long long value, int width, int min_digits = 0);
 std::string edit_fixed(double value, int width, int decimals);
+std::string printed_fixed(double value, int width, int decimals);  // edit_fixed through the C library's printing
 std::string edit_exponent(double value, int width, int digits, int exponent_digits = 0, char letter = 'E');
 
 void reset_format_cache();  // for tests

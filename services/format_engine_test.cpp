@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+
 #include "services/io_test_support.h"
 
 namespace services {
@@ -25,6 +31,59 @@ TEST(FormatOutput, FixedRoundsTheExactBinaryValueTiesAwayFromZero) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(edit_fixed(c.value, c.width, c.decimals), c.text);
   }
+}
+
+// The field from integer arithmetic and the field printed by the C library
+// agree on random 32-bit reals of every size, on exact ties, signed zeros,
+// values next to a rounding boundary and fields too narrow for the value.
+TEST(FormatOutput, FixedFieldEqualsThePrintedField) {
+  std::mt19937_64 random(20270103);
+  auto check = [](double value, int width, int decimals) {
+    ASSERT_EQ(edit_fixed(value, width, decimals), printed_fixed(value, width, decimals))
+        << std::hexfloat << value << " F" << width << "." << decimals;
+  };
+  const int widths[][2] = {{10, 3}, {6, 1}, {8, 2}, {12, 5}, {4, 0}, {5, 3}, {3, 2}, {2, 1}, {1, 0}, {25, 18}, {30, 12}};
+  // Random bit patterns: every exponent of a 32-bit real, both signs.
+  for (int i = 0; i < 1'000'000; ++i) {
+    const float x = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    const auto& [w, d] = widths[i % std::size(widths)];
+    check(x, w, d);
+  }
+  // Coordinates as the chain writes them, in the usual fields.
+  std::uniform_real_distribution<float> coordinate(-5000.0f, 5000.0f);
+  for (int i = 0; i < 1'000'000; ++i) {
+    const float x = coordinate(random) / static_cast<float>(1 << (i % 12));
+    check(x, 10, 3);
+    check(x, 8, 1 + i % 4);
+  }
+  // Exact ties at d decimals (odd multiples of 2^-(d+1)), their neighbours
+  // and the halves of the units next to every power of ten.
+  for (int d = 0; d <= 8; ++d) {
+    for (int i = 0; i < 20'000; ++i) {
+      const double tie = std::ldexp(static_cast<double>(2 * (random() % 4'000'000) + 1), -(d + 1));
+      for (const double v : {tie, -tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e30),
+                             static_cast<double>(static_cast<float>(tie))}) {
+        check(v, 12, d);
+        check(v, 5, d);
+      }
+    }
+    for (int p = -10; p <= 19; ++p) {
+      const double boundary = std::pow(10.0, p) - 0.5 * std::pow(10.0, -d);
+      for (const double v : {boundary, std::nextafter(boundary, 0.0), std::nextafter(boundary, 1e300)}) {
+        check(v, 24, d);
+        check(-v, 24, d);
+        check(v, 3 + d, d);
+      }
+    }
+  }
+  const double specials[] = {0.0, -0.0, 1e-300, -1e-300, std::numeric_limits<double>::denorm_min(),
+                             std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max(),
+                             -std::numeric_limits<float>::max(), 9.999999e18, 1e19, 1.8446744073709552e19,
+                             std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()};
+  for (const double v : specials)
+    for (int d = 0; d <= 20; ++d)
+      for (const int w : {1, 2, 3, 5, 10, 40, 60}) check(v, w, d);
 }
 
 TEST(FormatOutput, ExponentForm) {

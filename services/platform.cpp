@@ -1,11 +1,14 @@
 #include "services/platform.h"
 
 #include <dirent.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -81,6 +84,60 @@ std::optional<std::string> FindFiles::next() {
   const dirent* entry = ::readdir(static_cast<DIR*>(stream_));
   if (entry == nullptr) return std::nullopt;
   return std::string(entry->d_name);
+}
+
+std::optional<DirectoryIdentity> directory_identity(const std::string& path) {
+  struct stat info{};
+  if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  return DirectoryIdentity{static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino)};
+}
+
+DirectoryWatcher::DirectoryWatcher() : handle_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+
+DirectoryWatcher::~DirectoryWatcher() {
+  if (handle_ >= 0) ::close(handle_);
+}
+
+int DirectoryWatcher::watch(const std::string& directory) {
+  if (handle_ < 0 || directory.empty()) return -1;
+  constexpr std::uint32_t wanted =
+      IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR;
+  return ::inotify_add_watch(handle_, directory.c_str(), wanted);
+}
+
+bool DirectoryWatcher::changes(std::vector<EntryChange>& out) {
+  if (handle_ < 0) return false;
+  alignas(inotify_event) char buffer[16384];
+  for (;;) {
+    const ssize_t got = ::read(handle_, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return errno == EAGAIN || errno == EWOULDBLOCK;
+    }
+    if (got == 0) return false;
+    for (ssize_t at = 0; at < got;) {
+      inotify_event event;
+      std::memcpy(&event, buffer + at, sizeof event);
+      const char* name = buffer + at + sizeof event;
+      at += static_cast<ssize_t>(sizeof event + event.len);
+      EntryChange change;
+      change.watch = event.wd;
+      if ((event.mask & IN_Q_OVERFLOW) != 0) {
+        change.kind = EntryChange::Kind::lost;
+      } else if ((event.mask & (IN_IGNORED | IN_DELETE_SELF | IN_UNMOUNT)) != 0) {
+        change.kind = EntryChange::Kind::ended;
+      } else if ((event.mask & (IN_CREATE | IN_MOVED_TO)) != 0) {
+        change.kind = EntryChange::Kind::added;
+        change.name.assign(name, ::strnlen(name, event.len));
+      } else if ((event.mask & (IN_DELETE | IN_MOVED_FROM)) != 0) {
+        change.kind = EntryChange::Kind::removed;
+        change.name.assign(name, ::strnlen(name, event.len));
+      } else {
+        continue;
+      }
+      out.push_back(std::move(change));
+    }
+  }
 }
 
 }  // namespace services

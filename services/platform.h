@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace services {
 
@@ -43,6 +44,47 @@ class FindFiles {
 
  private:
   void* stream_ = nullptr;
+};
+
+// Which directory a path names at this moment (links followed): two paths
+// with the same identity name the same directory.
+struct DirectoryIdentity {
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  bool operator==(const DirectoryIdentity&) const = default;
+};
+std::optional<DirectoryIdentity> directory_identity(const std::string& path);  // nothing when path names no directory
+
+// A change to the entries of a watched directory, made by this process or
+// any other. The system records it before the call that made it returns.
+struct EntryChange {
+  enum class Kind {
+    added,    // an entry of that name appeared (created, linked, renamed in)
+    removed,  // the entry of that name went (deleted, renamed out)
+    ended,    // the watch ended: the directory itself is gone or unmounted
+    lost,     // the system dropped changes: nothing watched can be trusted
+  };
+  Kind kind = Kind::lost;
+  int watch = -1;
+  std::string name;
+};
+
+// Watches directories for changes of their entries.
+class DirectoryWatcher {
+ public:
+  DirectoryWatcher();  // started() is false when the system gives no watcher
+  ~DirectoryWatcher();
+  DirectoryWatcher(const DirectoryWatcher&) = delete;
+  DirectoryWatcher& operator=(const DirectoryWatcher&) = delete;
+
+  bool started() const { return handle_ >= 0; }
+  int watch(const std::string& directory);  // the watch of that directory, -1 when refused
+  // Appends every change recorded since the last call, in the order made;
+  // false when they cannot be read.
+  bool changes(std::vector<EntryChange>& out);
+
+ private:
+  int handle_ = -1;
 };
 
 }  // namespace services

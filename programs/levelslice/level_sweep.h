@@ -2,7 +2,8 @@
 // testing the others: a segment crosses exactly the levels strictly between
 // its two heights, plus the level equal to its upper height when that point
 // is raised at the level. So with the levels sorted by height the crossed
-// levels are one contiguous run, found by two binary searches, and the cost
+// levels are one contiguous run, found by two searches among the few levels
+// near each height (see the buckets below), and the cost
 // of slicing grows with the segments plus the crossings, not with
 // segments times levels.
 #pragma once
@@ -30,10 +31,9 @@ class LevelSweep {
  public:
   explicit LevelSweep(std::span<const float> level_z);
 
-  // Adding every segment twice, in the same order: the first round counts,
-  // the second (after start_filling) places.
+  // Every segment once, in order; then finish places them by level.
   void add(const SweepSegment& segment);
-  void start_filling();
+  void finish();
 
   struct Entry {
     std::int32_t second_point;
@@ -43,12 +43,27 @@ class LevelSweep {
 
  private:
   std::pair<std::size_t, std::size_t> run_of(const SweepSegment& segment) const;
+  std::size_t bucket_of(float z) const;
+  std::size_t upper_bound_of(float z) const;  // the first sorted level above z
+  std::size_t lower_bound_of(float z) const;  // the first sorted level at or above z
 
   std::vector<float> sorted_z_;            // the levels' heights, ascending, not-a-number left out
   std::vector<std::int32_t> sorted_level_; // the level of each sorted height
-  std::vector<std::uint64_t> start_;       // per level, where its segments begin (then: next free place)
+  // Buckets of equal width over the sorted heights, so that a search looks
+  // among the levels of one bucket only: bucket_first_[b] is the first
+  // sorted level of bucket b or above. bucket_of never decreases as z
+  // grows, so a level of a lower bucket lies below z, one of a higher above.
+  double bucket_base_ = 0.0;
+  double bucket_scale_ = 0.0;
+  std::vector<std::uint32_t> bucket_first_;
+  // A segment that crosses levels, until finish places it.
+  struct Run {
+    std::uint32_t first, last;  // sorted levels first to last - 1
+    std::uint32_t entry;        // as in entries_
+  };
+  std::vector<Run> runs_;
+  std::vector<std::uint64_t> start_;       // per level, where its segments begin
   std::vector<std::uint32_t> entries_;     // second point, top bit: first point raised
-  bool filling_ = false;
 };
 
 // Whether the segment is a valid one: neither height is above no_height.

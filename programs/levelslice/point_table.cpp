@@ -1,5 +1,6 @@
 #include "programs/levelslice/point_table.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "services/file_units.h"
@@ -12,7 +13,7 @@ constexpr TablePoint unreadable{99999.0f, 99999.0f, 99999.0f};
 PointTable::PointTable(int overflow_unit, std::int32_t memory_points)
     : overflow_unit_(overflow_unit), memory_points_(memory_points < 0 ? 0 : memory_points) {}
 
-void PointTable::putpt(std::int32_t k, float x, float y, float z) {
+void PointTable::put_beyond(std::int32_t k, float x, float y, float z) {
   if (k < 1) throw std::out_of_range("point number below 1");
   if (k <= memory_points_) {
     const auto i = static_cast<std::size_t>(k) - 1;
@@ -24,12 +25,13 @@ void PointTable::putpt(std::int32_t k, float x, float y, float z) {
   services::write_direct(overflow_unit_, k - memory_points_, {x, y, z});
 }
 
-TablePoint PointTable::getpt(std::int32_t k) const {
+void PointTable::reserve(std::int32_t points) {
+  if (points > 0) memory_.reserve(static_cast<std::size_t>(std::min(points, memory_points_)));
+}
+
+TablePoint PointTable::point_beyond_memory(std::int32_t k) const {
   if (k < 1) return unreadable;
-  if (k <= memory_points_) {
-    const auto i = static_cast<std::size_t>(k) - 1;
-    return i < memory_.size() ? memory_[i] : unreadable;
-  }
+  if (k <= memory_points_) return unreadable;  // in memory but never stored
   if (overflow_unit_ < 0) return unreadable;
   TablePoint p{};
   if (services::try_read_direct(overflow_unit_, k - memory_points_, {p.x, p.y, p.z}) != services::IoStatus::ok)

@@ -24,12 +24,36 @@ class PointTable {
   // file with a small fixture. overflow_unit: an open direct unit, or -1.
   explicit PointTable(int overflow_unit = -1, std::int32_t memory_points = default_memory_points);
 
-  void putpt(std::int32_t k, float x, float y, float z);
+  void putpt(std::int32_t k, float x, float y, float z) {
+    const auto i = static_cast<std::size_t>(k) - 1;  // k below 1: far beyond the table
+    if (k >= 1 && k <= memory_points_ && i <= memory_.size()) {
+      if (i == memory_.size())
+        memory_.push_back({x, y, z});
+      else
+        memory_[i] = {x, y, z};
+      return;
+    }
+    put_beyond(k, x, y, z);
+  }
   // A point that cannot be had (an overflow record that does not read, a
   // number outside the table) is all markers, so it never crosses a level.
-  TablePoint getpt(std::int32_t k) const;
+  TablePoint getpt(std::int32_t k) const {
+    const auto i = static_cast<std::size_t>(k) - 1;  // k below 1: far beyond the table
+    if (k >= 1 && i < memory_.size()) return memory_[i];
+    return point_beyond_memory(k);
+  }
+  // Asks for point k to be brought into the cache, ahead of its getpt.
+  void prefetch(std::int32_t k) const {
+    const auto i = static_cast<std::size_t>(k) - 1;
+    if (k >= 1 && i < memory_.size()) __builtin_prefetch(&memory_[i]);
+  }
+  // Room in memory for the first `points` points, as many as will be stored.
+  void reserve(std::int32_t points);
 
  private:
+  TablePoint point_beyond_memory(std::int32_t k) const;
+  void put_beyond(std::int32_t k, float x, float y, float z);  // past the points stored so far
+
   int overflow_unit_;
   std::int32_t memory_points_;
   std::vector<TablePoint> memory_;

@@ -1,6 +1,9 @@
 #include "programs/levelslice/run_ends.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <optional>
 
 #include "programs/levelslice/crossing.h"
@@ -20,17 +23,54 @@ void write_run(int unit, std::optional<Run>& run) {
   run.reset();
 }
 
+// The records as read, while they fit.
+class Keeper {
+ public:
+  Keeper(ProfileRecords* kept, int unit) : kept_(kept) {
+    if (kept_ == nullptr) return;
+    *kept_ = {};
+    // Every value takes four bytes of the file: room for all of them at once.
+    std::error_code failed;
+    const auto bytes = std::filesystem::file_size(services::unit_file_name(unit), failed);
+    if (!failed) kept_->values.reserve(std::min<std::uintmax_t>(bytes / 4, max_kept_values));
+  }
+  void add(float v) {
+    if (kept_ == nullptr) return;
+    if (kept_->values.size() >= max_kept_values) {
+      *kept_ = {};
+      kept_ = nullptr;
+      return;
+    }
+    kept_->values.push_back(v);
+  }
+  void direction(std::int32_t d) {
+    if (kept_ != nullptr) kept_->direction = d;
+  }
+  void complete() {
+    if (kept_ != nullptr) kept_->complete = true;
+  }
+
+ private:
+  ProfileRecords* kept_;
+};
+
 }  // namespace
 
-ProfileScan runends(int output_unit, int input_unit) {
+ProfileScan runends(int output_unit, int input_unit, ProfileRecords* kept) {
   using services::IoStatus;
   ProfileScan scan;
+  Keeper keeper(kept, input_unit);
   float h = 0.0f;
   std::int32_t direction = 0;
   services::read_unformatted(input_unit, {h, direction});
+  keeper.direction(direction);
   for (;;) {
     float c = 0.0f;
-    if (services::try_read_unformatted(input_unit, {c}) != IoStatus::ok) break;
+    if (services::try_read_unformatted(input_unit, {c}) != IoStatus::ok) {
+      keeper.complete();
+      break;
+    }
+    keeper.add(c);
     if (c > no_height) continue;  // a section without points
     std::optional<Run> run;
     bool file_ends = false;
@@ -41,6 +81,8 @@ ProfileScan runends(int output_unit, int input_unit) {
         file_ends = true;  // a run in progress is not written
         break;
       }
+      keeper.add(a);
+      keeper.add(z);
       ++scan.count;
       if (z > -99990.0f) scan.zlow = std::min(scan.zlow, z);
       if (a > no_height) {

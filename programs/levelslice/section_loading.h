@@ -18,8 +18,21 @@ struct SectionRange {
   bool operator==(const SectionRange&) const = default;
 };
 
+// A section profile file as the run-end scan read it, kept so that the
+// loading need not read the file again: the direction of its header, then
+// every section record and point record in file order.
+struct ProfileRecords {
+  std::int32_t direction = 0;
+  std::vector<float> values;  // c of a section record, a and z of a point record
+  // The scan read every record the loading reads, up to the end of the
+  // file; when false, the loading reads the file itself.
+  bool complete = false;
+};
+
 // Every taken section whose section record was read, in file order. The
 // profile unit is closed at the end.
 std::vector<SectionRange> loadsec(int section_step, PointTable& table, int profile_unit);
+// The same from the records the scan kept, which must be complete.
+std::vector<SectionRange> loadsec(int section_step, PointTable& table, const ProfileRecords& records);
 
 }  // namespace levelslice

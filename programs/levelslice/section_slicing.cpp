@@ -43,15 +43,19 @@ void slice_levels(const PointTable& table, const std::vector<SectionRange>& sect
                   const RecordSink& sink, const Progress& progress) {
   LevelSweep sweep(cut_z);
   add_segments(sweep, table, sections);
-  sweep.start_filling();
-  add_segments(sweep, table, sections);
+  sweep.finish();
 
   const int total = static_cast<int>(cut_z.size());
   for (int lv = 0; lv < total; ++lv) {
     if (progress) progress(total, lv + 1);
     const float z_cut = cut_z[static_cast<std::size_t>(lv)];
     if (rules.difference) rules.difference->start_level();
-    for (const LevelSweep::Entry& e : sweep.segments_at(lv)) {
+    const std::vector<LevelSweep::Entry> entries = sweep.segments_at(lv);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      // The segments of a level lie far apart in the table.
+      constexpr std::size_t ahead = 16;
+      if (i + ahead < entries.size()) table.prefetch(entries[i + ahead].second_point - 1);
+      const LevelSweep::Entry& e = entries[i];
       const TablePoint p0 = table.getpt(e.second_point - 1);
       const TablePoint p1 = table.getpt(e.second_point);
       const float z0 = e.first_raised ? raise_at_level(p0.z, z_cut) : p0.z;
@@ -77,7 +81,10 @@ SliceStatus slice_direction(const DirectionJob& job, std::int16_t& attribute) {
     return SliceStatus::profile_missing;
   }
   PointTable table(overflow_unit, job.memory_points);
-  const std::vector<SectionRange> sections = loadsec(job.section_step, table, profile_unit);
+  const bool kept = job.records != nullptr && job.records->complete;
+  if (kept) services::close_unit(profile_unit);
+  const std::vector<SectionRange> sections =
+      kept ? loadsec(job.section_step, table, *job.records) : loadsec(job.section_step, table, profile_unit);
 
   services::console_list({"    "});
   services::console_formatted("(a15,i5,2f9.2,i5)",

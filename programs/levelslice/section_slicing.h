@@ -45,6 +45,9 @@ struct DirectionJob {
   float safe_z = 0.0f;      // shown in the console line of the direction
   float zmin = 0.0f;
   std::int32_t memory_points = default_memory_points;
+  // The profile file's records as the run-end scan kept them; when they are
+  // complete, the file is opened but not read again.
+  const ProfileRecords* records = nullptr;
 };
 
 enum class SliceStatus {

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
+#include "programs/levelslice/run_ends.h"
 #include "services/file_units.h"
 #include "services/io_test_support.h"
 #include "tests/support/section_profiles.h"
@@ -276,6 +278,52 @@ TEST_F(SectionLoading, SectionWithoutPointsIsAnEmptyRange) {
   f.sections.push_back({99999.0f, {}});
   PointTable table;
   EXPECT_EQ(load(f, 0, table), (std::vector<SectionRange>{{1, 2}, {3, 2}, {3, 2}}));
+}
+
+// The loading from the records the run-end scan kept gives the sections
+// and the points that reading the file again gives, on random files: empty
+// and marked sections, points without height, and files cut off anywhere.
+TEST_F(SectionLoading, KeptRecordsLoadAsTheFileReadsAgain) {
+  std::mt19937 random(20270103);
+  std::uniform_real_distribution<float> any(-5.0f, 5.0f);
+  int complete = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    SCOPED_TRACE(trial);
+    SectionProfileFile profile;
+    profile.direction = static_cast<std::int32_t>(random() % 2);
+    const int sections = static_cast<int>(random() % 12);
+    for (int i = 0; i < sections; ++i) {
+      ProfileSection section{random() % 6 == 0 ? test_support::profile_marker : any(random), {}};
+      const int points = section.c == test_support::profile_marker ? 0 : static_cast<int>(random() % 9);
+      for (int k = 0; k < points; ++k)
+        section.points.push_back({any(random), random() % 5 == 0 ? test_support::profile_marker : any(random)});
+      profile.sections.push_back(section);
+    }
+    test_support::write_section_profile_file(path("usi.x"), profile);
+    if (trial % 3 == 1) {  // a writer that died
+      const auto size = std::filesystem::file_size(path("usi.x"));
+      std::filesystem::resize_file(path("usi.x"), size - random() % std::max<std::uintmax_t>(size - 12, 1));
+    }
+    services::open_unit({7, path("usi.x"), services::Disposition::old_file, services::Form::unformatted});
+    services::open_unit({9, path("usict.tmp"), services::Disposition::unknown, services::Form::unformatted});
+    ProfileRecords kept;
+    runends(9, 7, &kept);
+    services::close_unit(9);
+    if (!kept.complete) continue;
+    ++complete;
+    for (const int step : {0, 1, 2, 3}) {
+      PointTable from_records;
+      PointTable from_file;
+      const auto ranges = loadsec(step, from_records, kept);
+      services::open_unit({7, path("usi.x"), services::Disposition::old_file, services::Form::unformatted});
+      ASSERT_EQ(ranges, loadsec(step, from_file, 7));
+      for (std::int32_t k = 0; k <= 120; ++k) {
+        const TablePoint a = from_records.getpt(k), b = from_file.getpt(k);
+        ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << "point " << k << " step " << step;
+      }
+    }
+  }
+  EXPECT_GT(complete, 250);
 }
 
 TEST_F(SectionLoading, UnreadableOverflowRecordIsAllMarkers) {

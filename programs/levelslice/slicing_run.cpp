@@ -79,6 +79,7 @@ int section_step_of(const SliceSettings& settings, std::int32_t count) {
 struct Profiles {
   float zmin = 0.0f;        // the larger of the two lowest z
   std::int32_t count = 0;   // the larger of the two point record counts
+  ProfileRecords records[2];  // each file's records, so that its loading need not read it again
 };
 
 // The run-end file of both profile files. A missing profile file stops
@@ -92,7 +93,7 @@ Profiles scan_profiles() {
   for (int direction = 1; direction <= 2; ++direction) {
     int input = 0;
     if (openusi(direction, input) != 0) services::stop_after_message(std::string(profile_name(direction)) + " not found !");
-    const ProfileScan scan = runends(output, input);
+    const ProfileScan scan = runends(output, input, &profiles.records[direction - 1]);
     zlow[direction - 1] = scan.zlow;
     profiles.count = std::max(profiles.count, scan.count);
   }
@@ -157,7 +158,7 @@ void slice_job() {
   services::console_list({"   "});
   services::console_list({std::string_view(text).substr(0, static_cast<std::size_t>(std::max(length, 0)))});
 
-  const Profiles profiles = scan_profiles();
+  Profiles profiles = scan_profiles();
 
   const int step = section_step_of(settings, profiles.count);
   const float spacing = step_spacing(settings, step);
@@ -198,7 +199,9 @@ void slice_job() {
     job.tan_a = settings.tan_a;
     job.safe_z = safe_z;
     job.zmin = profiles.zmin;
+    job.records = &profiles.records[direction - 1];
     stop_on(slice_direction(job, attribute), direction);
+    profiles.records[direction - 1] = {};
   }
 }
 
