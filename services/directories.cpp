@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "services/platform.h"
@@ -251,38 +252,56 @@ int dir_free(std::unique_ptr<NameList>& list) {
 
 int file_exists(std::string_view pattern) { return dir_count(dir_list(pattern).get()) > 0 ? 1 : 0; }
 
-std::optional<std::string> find_spelling(std::string_view path) {
-  const std::string exact = forward_slashes(path);
-  if (exact.empty()) return std::nullopt;
-  if (entry_exists(exact)) return exact;
+namespace {
 
+// A name that is not there as spelled, split into its directory and its
+// last part, for the search that ignores case.
+struct Unspelled {
+  bool bare = false;  // no directory: the current one
+  std::string parent;
+  std::string leaf;
+};
+
+// The name itself when it is there as spelled; else its parts, or nothing
+// when it has no last part to search for.
+std::variant<std::monostate, std::string, Unspelled> split_for_spelling(std::string_view path) {
+  std::string exact = forward_slashes(path);
+  if (exact.empty()) return {};
+  if (entry_exists(exact)) return exact;
   const auto slash = exact.rfind('/');
-  const bool bare = slash == std::string::npos;
-  const std::string leaf = bare ? exact : exact.substr(slash + 1);
-  if (leaf.empty()) return std::nullopt;
-  const auto directory = existing_directory(bare ? "." : exact.substr(0, slash));
+  Unspelled u;
+  u.bare = slash == std::string::npos;
+  u.leaf = u.bare ? exact : exact.substr(slash + 1);
+  if (u.leaf.empty()) return {};
+  u.parent = u.bare ? "." : exact.substr(0, slash);
+  return u;
+}
+
+}  // namespace
+
+std::optional<std::string> find_spelling(std::string_view path) {
+  const auto split = split_for_spelling(path);
+  if (const auto* exact = std::get_if<std::string>(&split)) return *exact;
+  const auto* u = std::get_if<Unspelled>(&split);
+  if (!u) return std::nullopt;
+  const auto directory = existing_directory(u->parent);
   if (!directory) return std::nullopt;
-  const auto names = spellings_of(directory->listed, directory->identity, leaf);
+  const auto names = spellings_of(directory->listed, directory->identity, u->leaf);
   if (names.empty()) return std::nullopt;
-  return bare ? names.front() : join(directory->part, names.front());
+  return u->bare ? names.front() : join(directory->part, names.front());
 }
 
 std::optional<std::string> find_spelling_by_listing(std::string_view path) {
-  const std::string exact = forward_slashes(path);
-  if (exact.empty()) return std::nullopt;
-  if (entry_exists(exact)) return exact;
-
-  const auto slash = exact.rfind('/');
-  const bool bare = slash == std::string::npos;
-  const std::string leaf = bare ? exact : exact.substr(slash + 1);
-  if (leaf.empty()) return std::nullopt;
-  const std::string parent = bare ? "." : exact.substr(0, slash);
+  const auto split = split_for_spelling(path);
+  if (const auto* exact = std::get_if<std::string>(&split)) return *exact;
+  const auto* u = std::get_if<Unspelled>(&split);
+  if (!u) return std::nullopt;
   std::optional<std::string> directory;
-  if (is_directory(parent.empty() ? "/" : parent)) directory = parent;
-  else if (auto spelled = find_spelling_by_listing(parent); spelled && is_directory(*spelled)) directory = spelled;
+  if (is_directory(u->parent.empty() ? "/" : u->parent)) directory = u->parent;
+  else if (auto spelled = find_spelling_by_listing(u->parent); spelled && is_directory(*spelled)) directory = spelled;
   if (!directory) return std::nullopt;
   for (const auto& name : entries_of(directory->empty() ? "/" : *directory))
-    if (same_ignoring_case(name, leaf)) return bare ? name : join(*directory, name);
+    if (same_ignoring_case(name, u->leaf)) return u->bare ? name : join(*directory, name);
   return std::nullopt;
 }
 
