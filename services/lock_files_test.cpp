@@ -390,50 +390,35 @@ TEST(LockFiles, SecondProcessWaitsForTheHolder) {
 }
 
 // Another process found our lock left behind, removed it and took its own
-// at the same path: our release must leave theirs. The test keeps its own
-// lock file open, so that the new file cannot get its inode.
+// at the same path: our release must leave theirs. Whether the new lock
+// gets an inode of its own (the test keeps a descriptor of ours open) or,
+// as between programs, the inode that ours just freed (on most file
+// systems the next file made in the directory gets it).
 TEST(LockFiles, ReleaseLeavesTheLockAnotherProcessTookSince) {
-  LockGuard guard(LockForm::early_empty);
-  int status = -1;
-  services::lock_acquire(guard.path(), status);
-  ASSERT_EQ(status, result::acquired);
-  const int kept = ::open(guard.path().c_str(), O_RDONLY);
-  ASSERT_GE(kept, 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const bool taken = ::unlink(guard.path().c_str()) == 0 && services::lock_create(guard.path()) == 0;
-    ::_exit(taken ? 0 : 1);
+  for (const bool ours_kept_open : {true, false}) {
+    SCOPED_TRACE(ours_kept_open ? "a new inode" : "the inode of ours");
+    LockGuard guard(LockForm::early_empty);
+    int status = -1;
+    services::lock_acquire(guard.path(), status);
+    ASSERT_EQ(status, result::acquired);
+    const int kept = ours_kept_open ? ::open(guard.path().c_str(), O_RDONLY) : -1;
+    if (ours_kept_open) {
+      ASSERT_GE(kept, 0);
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const bool taken = ::unlink(guard.path().c_str()) == 0 && services::lock_create(guard.path()) == 0;
+      ::_exit(taken ? 0 : 1);
+    }
+    int wait_status = 0;
+    ASSERT_EQ(::waitpid(child, &wait_status, 0), child);
+    ASSERT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0);
+    services::lock_release(guard.path(), status);
+    if (kept >= 0) ::close(kept);
+    EXPECT_EQ(status, result::not_released);
+    EXPECT_TRUE(fs::exists(guard.path()));
   }
-  int wait_status = 0;
-  ASSERT_EQ(::waitpid(child, &wait_status, 0), child);
-  ASSERT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0);
-  services::lock_release(guard.path(), status);
-  ::close(kept);
-  EXPECT_EQ(status, result::not_released);
-  EXPECT_TRUE(fs::exists(guard.path()));
-}
-
-// The same, as it happens between programs: our lock file is closed, and
-// the file system gives the new lock the inode that ours just freed (on
-// most file systems the next file made in the directory gets it).
-TEST(LockFiles, ReleaseLeavesTheLockAnotherProcessTookOnTheInodeOfOurs) {
-  LockGuard guard(LockForm::early_empty);
-  int status = -1;
-  services::lock_acquire(guard.path(), status);
-  ASSERT_EQ(status, result::acquired);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const bool taken = ::unlink(guard.path().c_str()) == 0 && services::lock_create(guard.path()) == 0;
-    ::_exit(taken ? 0 : 1);
-  }
-  int wait_status = 0;
-  ASSERT_EQ(::waitpid(child, &wait_status, 0), child);
-  ASSERT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0);
-  services::lock_release(guard.path(), status);
-  EXPECT_EQ(status, result::not_released);
-  EXPECT_TRUE(fs::exists(guard.path()));
 }
 
 }  // namespace
