@@ -76,23 +76,31 @@ float coordinate(std::mt19937& random) {
   }
 }
 
+// Chains of one to six random points at height 0, each marked as mark() says.
+template <class Mark>
+ChainTables random_chains(std::mt19937& random, int chains, Mark mark) {
+  ChainTables t;
+  std::uniform_int_distribution<int> points(1, 6);
+  for (int c = 0; c < chains; ++c) {
+    Chain chain{static_cast<int>(t.x.size()), 0, 0};
+    for (int k = points(random); k > 0; --k) {
+      t.x.push_back(coordinate(random));
+      t.y.push_back(coordinate(random));
+      t.z.push_back(0.0f);
+    }
+    chain.last = static_cast<int>(t.x.size()) - 1;
+    chain.mark = mark();
+    t.chains.push_back(chain);
+  }
+  return t;
+}
+
 TEST(OpenChainPoints, EqualsTheScanOfEveryPointOfEveryOpenChain) {
   std::mt19937 random(15);
   for (int round = 0; round < 200; ++round) {
-    ChainTables t;
     const int chains = 1 + round % 60;
-    std::uniform_int_distribution<int> points(1, 6), marked(0, 5);
-    for (int c = 0; c < chains; ++c) {
-      Chain chain{static_cast<int>(t.x.size()), 0, 0};
-      for (int k = points(random); k > 0; --k) {
-        t.x.push_back(coordinate(random));
-        t.y.push_back(coordinate(random));
-        t.z.push_back(0.0f);
-      }
-      chain.last = static_cast<int>(t.x.size()) - 1;
-      chain.mark = marked(random) == 0 ? 1 : 0;
-      t.chains.push_back(chain);
-    }
+    std::uniform_int_distribution<int> marked(0, 5);
+    ChainTables t = random_chains(random, chains, [&] { return marked(random) == 0 ? 1 : 0; });
     OpenChainPoints open(t);
     for (int step = 0; step <= chains; ++step) {
       const float x = coordinate(random), y = coordinate(random);
@@ -112,20 +120,9 @@ TEST(OpenChainPoints, EqualsTheScanOfEveryPointOfEveryOpenChain) {
 TEST(AllChainPoints, EqualsTheScanOfEveryPointOfEveryOtherChain) {
   std::mt19937 random(15);
   for (int round = 0; round < 400; ++round) {
-    ChainTables t;
     const int chains = 2 + round % 50;
-    std::uniform_int_distribution<int> points(1, 6), marked(0, 1);
-    for (int c = 0; c < chains; ++c) {
-      Chain chain{static_cast<int>(t.x.size()), 0, 0};
-      for (int k = points(random); k > 0; --k) {
-        t.x.push_back(coordinate(random));
-        t.y.push_back(coordinate(random));
-        t.z.push_back(0.0f);
-      }
-      chain.last = static_cast<int>(t.x.size()) - 1;
-      chain.mark = marked(random);
-      t.chains.push_back(chain);
-    }
+    std::uniform_int_distribution<int> marked(0, 1);
+    ChainTables t = random_chains(random, chains, [&] { return marked(random); });
     const AllChainPoints all(t);
     for (int query = 0; query < 10; ++query) {
       const auto candidate = std::uniform_int_distribution<std::size_t>(0, t.chains.size() - 1)(random);
