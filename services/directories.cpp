@@ -85,8 +85,18 @@ class SpellingIndex {
     Directory* entries = indexed(identity);
     if (entries == nullptr) entries = list(directory, identity);
     if (entries == nullptr) return nullptr;
+    entries->path = directory;
     const auto found = entries->by_fold.find(fold);
     return found == entries->by_fold.end() ? &none_ : &found->second;
+  }
+
+  // Whether, as the index last stood, the directory last looked up by the
+  // path `directory` held no entry of the fold `fold`. A guess only, taken
+  // without asking the system: the answer is still find's.
+  bool last_seen_without(const std::string& directory, const std::string& fold) const {
+    for (const auto& [watch, entries] : directories_)
+      if (entries.path == directory) return !entries.by_fold.contains(fold);
+    return false;
   }
 
   void forget() {
@@ -98,6 +108,7 @@ class SpellingIndex {
  private:
   struct Directory {
     DirectoryIdentity identity;
+    std::string path;  // that named it at the last look-up in it
     std::unordered_map<std::string, Spellings> by_fold;
   };
 
@@ -110,7 +121,7 @@ class SpellingIndex {
   Directory* list(const std::string& path, const DirectoryIdentity& identity) {
     const int watch = watcher_->watch(path);
     if (watch < 0) return nullptr;
-    Directory directory{identity, {}};
+    Directory directory{identity, path, {}};
     FindFiles find(path);
     if (!find.started()) return nullptr;
     while (auto name = find.next()) directory.by_fold[folded(*name)].insert(std::move(*name));
@@ -277,9 +288,35 @@ std::variant<std::monostate, std::string, Unspelled> split_for_spelling(std::str
   return u;
 }
 
+// True when the name is known not to be there in any case: its directory,
+// as written, is indexed and lists no entry of its fold. An entry is there
+// exactly when its directory lists it, so the index answers for the name
+// as spelled too. Tried first only for a name that was missing at the last
+// look-up in its directory; else the name is tested as spelled first,
+// which costs one call when it is there.
+bool missing_by_index(const std::string& exact) {
+  const auto slash = exact.rfind('/');
+  const std::string leaf = slash == std::string::npos ? exact : exact.substr(slash + 1);
+  if (leaf.empty() || leaf == "." || leaf == "..") return false;
+  const std::string directory = slash == std::string::npos ? std::string(".")
+                                : slash == 0                ? std::string("/")
+                                                            : exact.substr(0, slash);
+  const std::string fold = folded(leaf);
+  {
+    const std::lock_guard lock(index_lock);
+    if (!spelling_index().last_seen_without(directory, fold)) return false;
+  }
+  const auto identity = directory_identity(directory);
+  if (!identity) return false;
+  const std::lock_guard lock(index_lock);
+  const Spellings* found = spelling_index().find(directory, *identity, fold);
+  return found != nullptr && found->empty();
+}
+
 }  // namespace
 
 std::optional<std::string> find_spelling(std::string_view path) {
+  if (!path.empty() && missing_by_index(forward_slashes(path))) return std::nullopt;
   const auto split = split_for_spelling(path);
   if (const auto* exact = std::get_if<std::string>(&split)) return *exact;
   const auto* u = std::get_if<Unspelled>(&split);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include <fcntl.h>
@@ -207,6 +208,40 @@ TEST(FindSpelling, GivesWhatAFreshListingGivesWhateverChangesTheDirectory) {
         ASSERT_EQ(all_names(directory + "/" + name), listing) << "step " << step << ": " << name;
       }
     }
+  }
+}
+
+// A name missing at one look-up is answered from the index at the next;
+// it is found all the same once this process or another has made it, in
+// any case, and missed again once removed. "." and ".." are never listed
+// but are there.
+TEST(FindSpelling, ANameMissingBeforeIsFoundOnceMadeAndMissedOnceRemoved) {
+  ScratchDir scratch;
+  ASSERT_FALSE(scratch.path().empty());
+  services::reset_spelling_index();
+  const std::string dbug = scratch / "dbug.dat";
+  auto shell = [](const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; };
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::function<void()> remove;
+    std::string found;
+  } cases[] = {
+      {"by this process", [&] { scratch.touch("dbug.dat"); }, [&] { ::unlink(dbug.c_str()); }, dbug},
+      {"by another process", [&] { shell("touch '" + scratch / "DBUG.dat" + "'"); },
+       [&] { shell("rm '" + scratch / "DBUG.dat" + "'"); }, scratch / "DBUG.dat"},
+  };
+  for (const auto& c : cases) {
+    for (int look = 0; look < 2; ++look) EXPECT_EQ(services::find_spelling(dbug), std::nullopt) << c.what;
+    c.make();
+    EXPECT_EQ(services::find_spelling(dbug), c.found) << c.what;
+    EXPECT_EQ(services::find_spelling(dbug), services::find_spelling_by_listing(dbug)) << c.what;
+    c.remove();
+    EXPECT_EQ(services::find_spelling(dbug), std::nullopt) << c.what;
+  }
+  for (const char* name : {".", ".."}) {
+    EXPECT_EQ(services::find_spelling(scratch / "none"), std::nullopt);
+    EXPECT_EQ(services::find_spelling(scratch / name), scratch / name) << name;
   }
 }
 
