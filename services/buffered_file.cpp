@@ -144,10 +144,10 @@ BufferedFile::Page* BufferedFile::load(std::int64_t pos) {
   const std::int64_t start = index * page_size;
   std::size_t got = 0;
   // Nothing lies on disk at or behind the size (pages written since are
-  // all in the cache).
-  while (start < size_ && got < page->bytes.size()) {
-    const ssize_t n =
-        page_read(fd_, page->bytes.data() + got, page->bytes.size() - got, start + static_cast<std::int64_t>(got));
+  // all in the cache): the page is read up to the size and no further.
+  const auto wanted = static_cast<std::size_t>(std::clamp<std::int64_t>(size_ - start, 0, page_size));
+  while (got < wanted) {
+    const ssize_t n = page_read(fd_, page->bytes.data() + got, wanted - got, start + static_cast<std::int64_t>(got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       error_ = errno;

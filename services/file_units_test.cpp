@@ -484,6 +484,35 @@ TEST_F(ReadError, FailedReadInTheMiddleEndsTheRunEvenWithBranches) {
   }
 }
 
+// A page is read up to the size of the file and no further: a file shorter
+// than a page costs one read, a longer one a read a page, however it is read.
+std::vector<std::pair<off_t, std::size_t>> page_reads;
+ssize_t counted_read(int fd, void* buffer, std::size_t n, off_t offset) {
+  page_reads.emplace_back(offset, n);
+  return ::pread(fd, buffer, n, offset);
+}
+
+TEST_F(ReadError, APageIsReadUpToTheSizeOfTheFile) {
+  for (const int count : {3, 20000}) {  // 36 bytes, then four pages and some
+    open_unit({.unit = 7, .name = path("f"), .form = Form::unformatted});
+    for (int n = 1; n <= count; ++n) write_unformatted(7, {n});
+    close_unit(7);
+    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path("f")));
+    page_reads.clear();
+    set_page_read(counted_read);
+    open_unit({.unit = 7, .name = path("f"), .disposition = Disposition::old_file, .form = Form::unformatted});
+    std::int32_t v = 0;
+    int read = 0;
+    while (try_read_unformatted(7, {v}) == IoStatus::ok && v == read + 1) ++read;
+    close_unit(7);
+    set_page_read(nullptr);
+    EXPECT_EQ(read, count);
+    ASSERT_EQ(static_cast<std::int64_t>(page_reads.size()), (size + 65535) / 65536) << count;
+    for (const auto& [offset, n] : page_reads)
+      EXPECT_EQ(static_cast<std::int64_t>(n), std::min<std::int64_t>(65536, size - offset)) << offset;
+  }
+}
+
 // The ends of a run as processes: exit status and console bytes.
 std::string probe() { return std::string(std::getenv("ZL_BINARY_DIR")) + "/services/file_units_probe"; }
 
