@@ -132,8 +132,9 @@ int file_delete_f(std::string_view name) {
   }
   path = std::string(trimmed(path));
   if (!path_fits_system(path)) return status::too_long;
+  // A name there in no case is not there to delete.
   const auto found = find_spelling(path);
-  if (unlink((found ? *found : path).c_str()) != 0) return status::missing;
+  if (!found || unlink(found->c_str()) != 0) return status::missing;
   return result;
 }
 

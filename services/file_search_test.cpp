@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -145,6 +146,19 @@ TEST_F(FileSearch, DeletesByExpandedOrSearchedName) {
   const std::string listed = configuration.scratch.write("d2/g", "");
   EXPECT_EQ(file_delete_f("?LIST/g"), status::ok);
   EXPECT_FALSE(std::filesystem::exists(listed));
+}
+
+// A name that was missing when last looked for, then made by another
+// process, is deleted all the same; one missing in every case is not.
+TEST_F(FileSearch, DeletesANameMadeByAnotherProcessSinceItWasMissing) {
+  configuration.environment.set("D", d1);
+  EXPECT_EQ(file_delete_f("$D/made"), status::missing);
+  EXPECT_EQ(exists_f("$D/made"), status::missing);
+  const std::string made = d1 + "/MADE";
+  ASSERT_EQ(std::system(("touch '" + made + "'").c_str()), 0);
+  EXPECT_EQ(file_delete_f("$D/made"), status::ok);
+  EXPECT_FALSE(std::filesystem::exists(made));
+  EXPECT_EQ(file_delete_f("$D/made"), status::missing);
 }
 
 TEST_F(FileSearch, DeletionTakesANameOfAnyLength) {
