@@ -1,6 +1,8 @@
 #include "services/field_conversion.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include <cerrno>
 #include <cstdlib>
@@ -17,6 +19,55 @@ std::string without_blanks(std::string_view field) {
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Powers of ten held exactly by a double.
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int most_exact_power = 22;
+constexpr std::uint64_t most_exact_integer = std::uint64_t{1} << 53;
+
+// The field as plain digits with at most one point (blanks anywhere, a
+// sign first), converted without the C library where that gives its
+// values exactly; false where the general conversion must decide. The
+// digits make an integer m of at most 2^53 and the decimals k are at most 22:
+// both are exact doubles, so m / 10^k is the correctly rounded double.
+// That double rounds to the correctly rounded float unless it lies just
+// half way between two floats; that case, too, is left to the general way.
+bool plain_decimal(std::string_view field, int implied_decimals, double& value, float& single) {
+  bool negative = false;
+  bool started = false;  // a sign comes only first
+  bool point = false;
+  int digits = 0;
+  int decimals = 0;
+  std::uint64_t m = 0;
+  for (const char c : field) {
+    if (c == ' ' || c == '\t') continue;
+    if (is_digit(c)) {
+      m = m * 10 + static_cast<std::uint64_t>(c - '0');
+      if (m > most_exact_integer) return false;
+      ++digits;
+      if (point) ++decimals;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else if ((c == '+' || c == '-') && !started) {
+      negative = c == '-';
+    } else {
+      return false;
+    }
+    started = true;
+  }
+  if (digits == 0) return false;
+  if (!point && implied_decimals > 0) decimals = implied_decimals;
+  if (decimals > most_exact_power) return false;
+  const double q = static_cast<double>(m) / exact_powers_of_ten[decimals];
+  // Every such q that is not zero lies among the normal floats: the
+  // 29 bits a float drops from a double's fraction tell a tie.
+  if (q != 0.0 && (std::bit_cast<std::uint64_t>(q) & 0x1fffffffu) == 0x10000000u) return false;
+  const auto f = static_cast<float>(q);
+  value = negative ? -q : q;
+  single = negative ? -f : f;
+  return true;
+}
 
 template <class... F>
 struct Overload : F... {
@@ -40,7 +91,7 @@ bool parse_integer_field(std::string_view field, long long& value) {
   return true;
 }
 
-bool parse_real_field(std::string_view field, int implied_decimals, double& value, float& single) {
+bool parse_real_field_by_text(std::string_view field, int implied_decimals, double& value, float& single) {
   const std::string s = without_blanks(field);
   std::size_t i = 0;
   std::string sign;
@@ -87,6 +138,11 @@ bool parse_real_field(std::string_view field, int implied_decimals, double& valu
   // A value beyond the range of a 32-bit real is an input error, as the
   // run time of the original reports it, never an infinity in the data.
   return std::isfinite(value);
+}
+
+bool parse_real_field(std::string_view field, int implied_decimals, double& value, float& single) {
+  return plain_decimal(field, implied_decimals, value, single) ||
+         parse_real_field_by_text(field, implied_decimals, value, single);
 }
 
 bool parse_logical_field(std::string_view field, bool& value) {

@@ -14,6 +14,10 @@ namespace services {
 // its digits, or a bare sign ("1.5+3").
 bool parse_integer_field(std::string_view field, long long& value);
 bool parse_real_field(std::string_view field, int implied_decimals, double& value, float& single);
+// The same conversion, always through the text of the number handed to the
+// C library; parse_real_field gives exactly its values, faster where the
+// field is plain digits with at most a point.
+bool parse_real_field_by_text(std::string_view field, int implied_decimals, double& value, float& single);
 bool parse_logical_field(std::string_view field, bool& value);
 
 // Stores a number, text or logical given as field text into the target;

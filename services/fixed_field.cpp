@@ -38,7 +38,12 @@ bool fits_fixed_field(double value, int width, int decimals) {
 }
 
 bool fits_integer_field(long long n, int width) {
-  return edit_integer(n, width).find('*') == std::string::npos;
+  // The digits and the sign counted; a field of no places is the engine's.
+  if (width <= 0) return edit_integer(n, width).find('*') == std::string::npos;
+  unsigned long long magnitude = n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+  int places = n < 0 ? 2 : 1;
+  for (; magnitude >= 10; magnitude /= 10) ++places;
+  return places <= width;
 }
 
 }  // namespace services

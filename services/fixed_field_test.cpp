@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <random>
 #include <string>
 
 #include "services/format_engine.h"
@@ -61,6 +63,23 @@ TEST(FixedField, IntegerFields) {
   EXPECT_TRUE(fits_integer_field(-99999, 6));
   EXPECT_FALSE(fits_integer_field(1000000, 6));
   EXPECT_FALSE(fits_integer_field(-100000, 6));
+}
+
+TEST(FixedField, IntegerFieldsFitWhereTheEngineWritesNoAsterisks) {
+  std::mt19937_64 random(20270103);
+  const long long edges[] = {0, 1, -1, 9, 10, -9, -10, 99999, 100000, -99999, -100000,
+                             std::numeric_limits<long long>::max(), std::numeric_limits<long long>::min()};
+  for (int width = 0; width <= 21; ++width) {
+    for (const long long n : edges)
+      ASSERT_EQ(fits_integer_field(n, width), edit_integer(n, width).find('*') == std::string::npos)
+          << n << " I" << width;
+    for (int k = 0; k < 2000; ++k) {
+      // Magnitudes of every number of digits alike.
+      const long long n = static_cast<long long>(random()) >> std::uniform_int_distribution<int>(0, 63)(random);
+      ASSERT_EQ(fits_integer_field(n, width), edit_integer(n, width).find('*') == std::string::npos)
+          << n << " I" << width;
+    }
+  }
 }
 
 }  // namespace
