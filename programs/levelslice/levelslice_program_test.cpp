@@ -305,6 +305,17 @@ TEST_F(LevelsliceRun, AStopLeavesNoOutputOfAnEarlierJob) {
   }
 }
 
+// Levels too many to count would leave the level file empty: a job cut on
+// nothing, with status 0.
+TEST_F(LevelsliceRun, ASafeZTooFarAboveThePartStops) {
+  write_job();
+  write_part(test_support::hemisphere_on_plane(25, 25, 18, 2, {4, 0}));
+  example_job::write_safe_z_file(paths_, job_.tool, 1.0e30f);
+  test_support::expect_program_stop(run(), paths_.tmp,
+                                    "Safe Z 1.0E+30 of tool 3: too far above the part to count its levels");
+  EXPECT_FALSE(file_exists(tmp("level.tov")));
+}
+
 TEST_F(LevelsliceRun, CornerMarkerKeepsOnlySteepCrossings) {
   write_job();
   write_part(test_support::hemisphere_on_plane(25, 25, 18, 2, {4, 3}));

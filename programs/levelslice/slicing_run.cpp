@@ -17,6 +17,7 @@
 #include "programs/levelslice/stage_files.h"
 #include "services/console.h"
 #include "services/file_units.h"
+#include "services/list_directed.h"
 #include "services/message_texts.h"
 #include "services/program_stop.h"
 #include "services/run_frame.h"
@@ -104,12 +105,21 @@ Profiles scan_profiles() {
 
 // The level list from top to bottom, its first and last level moved in by
 // the smaller of the gap and 0.05 when the tool has no level band file.
-std::vector<float> job_levels(float top, float bottom, const SliceSettings& s) {
+std::vector<float> job_levels(float top, float bottom, float safe_z, const SliceSettings& s) {
   float scale = 1.0f;
   services::getscale(scale);
   std::vector<float> levels = levlist(top, bottom, s.dz, s.tool, services::freeunit(), s.gap, scale);
   int bands = 0;
   services::fexist(services::toolfile(s.tool, ".niv"), bands);
+  // A constant step from a top above the bottom gives at least one level,
+  // unless the count of its levels is beyond any integer: the level file
+  // would be empty and the job cut on nothing.
+  if (bands == 0 && levels.empty() && top > bottom) {
+    std::string shown = services::list_directed_record({safe_z});
+    shown.erase(0, shown.find_first_not_of(' '));
+    services::stop_after_message("Safe Z " + shown + " of tool " + std::to_string(s.tool) +
+                                 ": too far above the part to count its levels");
+  }
   if (bands == 0 && levels.size() > 1) {
     const float shift = std::min(s.gap, 0.05f);
     levels.front() = static_cast<float>(ext{levels.front()} - shift);
@@ -181,7 +191,7 @@ void slice_job() {
 
   const float top = static_cast<float>(ext{safe_z} - settings.radius);
   const float bottom = static_cast<float>(ext{profiles.zmin} - settings.radius);
-  const std::vector<float> cut_z = cut_heights(job_levels(top, bottom, settings), settings.radius);
+  const std::vector<float> cut_z = cut_heights(job_levels(top, bottom, safe_z, settings), settings.radius);
   write_level_file(cut_z);
 
   std::int16_t attribute = 0;
