@@ -47,6 +47,20 @@ class ToolContact : public FacetZone {
     EXPECT_EQ(err, 0);
     return z;
   }
+
+  // A zone of part scale 2 whose base holds one square at z 10 of group
+  // offset 0.5, and tool 1's matrix file of the identity.
+  void scaled_square() {
+    using geometry::testing_support::identity;
+    using geometry::testing_support::matrix_text;
+    records::testing::CodedImage zone;
+    zone.real("EC", 2.0f);
+    records::testing::write_bytes(zone_ + "/zone.inf", zone.bytes());
+    BaseBuilder b;
+    b.group(b.entity(1.0f), {flat_facet(-10, 10, -10, 10, 10)}, 0.5f);
+    ASSERT_EQ(load(b), 0);
+    configuration_.scratch.write("zone/outil1.mul", matrix_text(identity(), identity()));
+  }
 };
 
 TEST_F(ToolContact, OverAHorizontalFacetTheCentreIsTheCornerRadiusAbove) {
@@ -141,18 +155,10 @@ TEST_F(ToolContact, HeightsInTheFrameOfTheToolsMatrixFile) {
 // With a part scale the tool frame holds the part scaled, the group
 // offsets are scaled alike and the normals stay unit vectors.
 TEST_F(ToolContact, PartScaleScalesTheFrameAndTheOffsets) {
-  using geometry::testing_support::identity;
-  using geometry::testing_support::matrix_text;
-  records::testing::CodedImage zone;
-  zone.real("EC", 2.0f);
-  records::testing::write_bytes(zone_ + "/zone.inf", zone.bytes());
-  BaseBuilder b;
-  b.group(b.entity(1.0f), {flat_facet(-10, 10, -10, 10, 10)}, 0.5f);
-  ASSERT_EQ(load(b), 0);
+  scaled_square();
   FacetGroup group;
   getgroup(2, group);
   EXPECT_EQ(group.offset, 1.0f);
-  configuration_.scratch.write("zone/outil1.mul", matrix_text(identity(), identity()));
   EXPECT_FLOAT_EQ(height(3, 0, 15, 0), 24.0f);
   EXPECT_EQ(height(3, 0, 25, 0), no_contact);
 }
@@ -160,15 +166,7 @@ TEST_F(ToolContact, PartScaleScalesTheFrameAndTheOffsets) {
 // Without a matrix file the tool frame is the part frame, scaled all the
 // same: the heights are those of a matrix file of the identity.
 TEST_F(ToolContact, WithoutAMatrixFileThePartScaleStillScalesTheFrame) {
-  using geometry::testing_support::identity;
-  using geometry::testing_support::matrix_text;
-  records::testing::CodedImage zone;
-  zone.real("EC", 2.0f);
-  records::testing::write_bytes(zone_ + "/zone.inf", zone.bytes());
-  BaseBuilder b;
-  b.group(b.entity(1.0f), {flat_facet(-10, 10, -10, 10, 10)}, 0.5f);
-  ASSERT_EQ(load(b), 0);
-  configuration_.scratch.write("zone/outil1.mul", matrix_text(identity(), identity()));
+  scaled_square();
   const auto height_of_tool = [](int tool, float r2, float x, float y) {
     initool(3, r2, tool);
     float z = 0.0f;

@@ -137,14 +137,20 @@ TEST_F(SectionRuns, ARunThatStartsWithABridgeStartsWithAnApproach) {
 class SectionReading : public SectionRuns {
  protected:
   // The section of the points, read after its header and section records.
-  Section read(const std::vector<std::pair<float, float>>& points, bool single_pass, bool& complete) {
-    const std::string path = zone_ + "/outil1.usi";
-    test_support::write_section_profile_file(path, {0.0f, 0, {{5.0f, points}}});
+  // Opens the profile file on unit 20 at its first point: past its header
+  // record and the record of its first section.
+  static void open_past_headers(const std::string& path) {
     services::open_unit({20, path, services::Disposition::old_file, services::Form::unformatted});
     float h = 0.0f, c = 0.0f;
     std::int32_t direction = 0;
     services::read_unformatted(20, {h, direction});
     services::read_unformatted(20, {c});
+  }
+
+  Section read(const std::vector<std::pair<float, float>>& points, bool single_pass, bool& complete) {
+    const std::string path = zone_ + "/outil1.usi";
+    test_support::write_section_profile_file(path, {0.0f, 0, {{5.0f, points}}});
+    open_past_headers(path);
     Section s;
     complete = read_section(20, single_pass, s);
     services::close_unit(20);
@@ -181,11 +187,7 @@ TEST_F(SectionReading, APointThatDoesNotReadIsAnInputError) {
     file.seekp(26);
     file.put('\x07');
   }
-  services::open_unit({20, path, services::Disposition::old_file, services::Form::unformatted});
-  float h = 0.0f, c = 0.0f;
-  std::int32_t direction = 0;
-  services::read_unformatted(20, {h, direction});
-  services::read_unformatted(20, {c});
+  open_past_headers(path);
   Section s;
   try {
     read_section(20, false, s);
