@@ -4,6 +4,7 @@
 
 #include "services/file_units.h"
 #include "services/fixed_field.h"
+#include "services/format_engine.h"
 #include "services/list_directed.h"
 #include "services/run_frame.h"
 #include "services/sequential_open.h"
@@ -55,6 +56,76 @@ void require_fixed(int unit, float v, int decimals) {
 
 void require_integer(int unit, int n, int width) {
   if (!services::fits_integer_field(n, width)) stop_unfit(unit, n, "I" + std::to_string(width));
+}
+
+// A number as edit_fixed writes it in a field: blanks, a minus only before
+// a value that is not zero, the integer digits without leading zeros (one
+// zero before the point), the point and the decimals.
+struct FixedShape {
+  int decimals = 0;
+  int integer_digits = 0;
+  bool negative = false;
+  char first_digit = '0';
+};
+
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+bool fixed_shape(std::string_view field, FixedShape& shape) {
+  std::size_t i = field.find_first_not_of(' ');
+  if (i == std::string_view::npos) return false;
+  shape.negative = field[i] == '-';
+  if (shape.negative) ++i;
+  const std::size_t integer_start = i;
+  while (i < field.size() && digit(field[i])) ++i;
+  shape.integer_digits = static_cast<int>(i - integer_start);
+  if (shape.integer_digits == 0 || i == field.size() || field[i] != '.') return false;
+  shape.first_digit = field[integer_start];
+  if (shape.first_digit == '0' && shape.integer_digits > 1) return false;
+  const std::size_t decimal_start = ++i;
+  while (i < field.size() && digit(field[i])) ++i;
+  if (i != field.size()) return false;
+  shape.decimals = static_cast<int>(i - decimal_start);
+  if (shape.negative &&
+      field.substr(integer_start).find_first_of("123456789") == std::string_view::npos)
+    return false;  // no "-0.000": a value that rounds to zero has no sign
+  return true;
+}
+
+bool integer_shape(std::string_view field) {
+  std::size_t i = field.find_first_not_of(' ');
+  if (i == std::string_view::npos) return false;
+  const bool negative = field[i] == '-';
+  if (negative) ++i;
+  const std::size_t start = i;
+  while (i < field.size() && digit(field[i])) ++i;
+  if (i != field.size() || i == start) return false;
+  if (field[start] == '0') return i - start == 1 && !negative;
+  return true;
+}
+
+// The reals of a point line are read as the nearest float to their
+// decimals and written again at the decimals point_decimals chooses for
+// them. A float within half a unit of the last decimal of its text gives
+// that text again: below 16384 a float's spacing is under 0.001, below
+// 131072 under 0.01, so the bounds below (four integer digits with three
+// decimals, five with two) keep every value well inside. Four digits
+// (above -10000, below 90000) choose three decimals again; two decimals
+// are chosen again only when the text itself has a z of 90000 or more or
+// a value of -10000 or less, which reads back on the same side.
+bool point_line_shape(std::string_view line) {
+  FixedShape f[3];
+  for (int i = 0; i < 3; ++i)
+    if (!fixed_shape(line.substr(static_cast<std::size_t>(i * real_width), real_width), f[i])) return false;
+  if (f[0].decimals != f[1].decimals || f[1].decimals != f[2].decimals) return false;
+  if (f[0].decimals == 3) return f[0].integer_digits <= 4 && f[1].integer_digits <= 4 && f[2].integer_digits <= 4;
+  if (f[0].decimals != 2) return false;
+  bool far = false;
+  for (const FixedShape& s : f) {
+    if (s.integer_digits > 5) return false;
+    far = far || (s.negative && s.integer_digits == 5);
+  }
+  const FixedShape& z = f[2];
+  return far || (!z.negative && z.integer_digits == 5 && z.first_digit == '9');
 }
 
 }  // namespace
@@ -131,6 +202,37 @@ bool read_result_point(int unit, float& x, float& y, float& z, int& kind) {
   return true;
 }
 
+bool rewrites_as_it_stands(std::string_view line) {
+  constexpr std::size_t point_line_length = 3 * real_width + kind_width;
+  return line.size() == point_line_length && point_line_shape(line) &&
+         integer_shape(line.substr(3 * real_width, kind_width));
+}
+
+void copy_result_points(int in, int out) {
+  std::string line;
+  for (;;) {
+    if (services::try_read_line(in, line) != IoStatus::ok) break;
+    if (rewrites_as_it_stands(line)) {
+      if (services::try_write_line(out, line) != IoStatus::ok)
+        services::fatal("ecores", "Error writing to file on unit %", {out});
+      continue;
+    }
+    // Any other line is read by its columns as read_result_point reads it
+    // (a format that asked for more lines would take them from the unit).
+    bool first = true;
+    const services::RecordSource source = [&](std::string& record) {
+      if (!first) return services::try_read_line(in, record);
+      first = false;
+      record = line;
+      return IoStatus::ok;
+    };
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    int kind = 0;
+    if (services::read_formatted_records(point_columns, source, {x, y, z, kind}) != IoStatus::ok) break;
+    ecores(out, x, y, z, kind);
+  }
+}
+
 void append_result_points(std::string_view name, int unit) {
   const int in = services::freeunit();
   int n = 0;
@@ -140,12 +242,7 @@ void append_result_points(std::string_view name, int unit) {
     if (services::unit_is_open(in)) services::close_unit(in);
     return;
   }
-  for (;;) {
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-    int kind = 0;
-    if (!read_result_point(in, x, y, z, kind)) break;
-    ecores(unit, x, y, z, kind);
-  }
+  copy_result_points(in, unit);
   services::close_unit(in);
 }
 

@@ -53,4 +53,15 @@ bool read_result_point(int unit, float& x, float& y, float& z, int& kind);
 // one. Nothing when the file does not open.
 void append_result_points(std::string_view name, int unit);
 
+// The point lines on unit in, from where it stands to an end of file or an
+// unreadable line, written on unit out as read_result_point and ecores
+// would write them. A line that ecores would write again byte for byte is
+// copied as it stands, without reading its numbers.
+void copy_result_points(int in, int out);
+
+// True when the point line is one that read_result_point and ecores give
+// back unchanged: three fields of ecores' own form whose values read back
+// to the same decimals, and a kind as I6 writes it.
+bool rewrites_as_it_stands(std::string_view line);
+
 }  // namespace facets

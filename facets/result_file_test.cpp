@@ -5,11 +5,14 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "facets/move_kind.h"
 #include "services/config_test_support.h"
 #include "services/file_units.h"
+#include "services/fixed_field.h"
 #include "services/io_test_support.h"
 #include "services/program_stop.h"
 #include "services/sequential_open.h"
@@ -190,6 +193,93 @@ TEST_F(ResultFile, ThePointsOfAnotherResultFileAreAppended) {
             "      4.00         0\r\n     1.000     2.000     3.000 -1003\r\n    -4.500     5.000    60.000 -1001\r\n"
             "     5.000100000.500     3.000 -1003\r\n -20000.50-100000.50  99999.00 -1001\r\n");
   EXPECT_FALSE(services::unit_is_open(8));
+}
+
+// Point lines copied as they stand must be what reading each line by its
+// columns and writing it again gives: random points of every size around
+// the bounds of the decimals (the copy rule is wrong the moment one of them
+// rewrites otherwise), and hand-made lines that are no output of ecores.
+TEST_F(ResultFile, CopiedPointLinesEqualTheLinesReadAndWrittenAgain) {
+  std::mt19937 random(20270103);
+  const float edges[] = {0.0f,     0.0005f,   0.0004999f, 9999.9995f, 9999.999f, 10000.0f, 16383.999f, 16384.0f,
+                         65536.0f, 89999.99f, 89999.999f, 90000.0f,   99999.0f,  99999.99f, 99999.995f, 131072.0f};
+  std::uniform_real_distribution<float> anywhere(-120000.0f, 120000.0f);
+  std::uniform_real_distribution<float> small(-20000.0f, 20000.0f);
+  std::uniform_int_distribution<int> pick(0, 9);
+  std::uniform_int_distribution<int> steps(-4, 4);
+  std::uniform_int_distribution<int> kinds(-99999, 999999);
+  const auto value = [&]() -> float {
+    switch (pick(random)) {
+      case 0:
+      case 1:
+        return anywhere(random);
+      case 2:
+      case 3:
+        return small(random);
+      case 4:  // a value of three decimals, or an exact tie between two
+        return static_cast<float>(std::round(small(random) * 1000.0f) / 1000.0 + (pick(random) < 5 ? 0.0 : 0.0005));
+      default: {
+        float v = edges[static_cast<std::size_t>(pick(random)) % std::size(edges) + (pick(random) < 5 ? 0 : 6)];
+        for (int k = steps(random); k != 0; k += k < 0 ? 1 : -1) v = std::nextafter(v, k < 0 ? -1e9f : 1e9f);
+        return pick(random) < 5 ? v : -v;
+      }
+    }
+  };
+  const std::string made = path("made.res");
+  int err = 0;
+  services::openfmt(unit, made, 2, err);
+  int written = 0;
+  while (written < 60000) {
+    const float x = value(), y = value(), z = pick(random) == 0 ? 99999.0f : value();
+    const int decimals = result_point_format(x, y, z) == "(3F10.2,I6)" ? 2 : 3;
+    if (!services::fits_fixed_field(x, 10, decimals) || !services::fits_fixed_field(y, 10, decimals) ||
+        !services::fits_fixed_field(z, 10, decimals))
+      continue;
+    ecores(unit, x, y, z, pick(random) < 3 ? -1003 : kinds(random));
+    ++written;
+  }
+  for (const char* line : {"  0012.500     2.000     3.000 -1003", "    -0.000     2.000     3.000     1",
+                           "     1.5       2.000     3.000     1", "     12.50     13.00     14.00     1",
+                           " 12345.678     1.000     1.000     1", "  89999.99     1.000     1.000     1",
+                           "     1.000     2.000  90000.00    07", "     1.000     2.000     3.000    -0",
+                           "     1.000     2.000     3.000 -1003   ", "     1.000     2.000     3.000",
+                           " -10000.00      1.00      2.00     5", " -9999.999     1.000     2.000     5",
+                           "  -9999.99      1.00      2.00     5", "      1.00      2.00  89999.99     5",
+                           " 54321.001     1.000     1.000     1", " -10000.00      1.00 987654.01     1",
+                           "      1.00      1.00  85000.00     1",
+                           "     1.000     2.000     3.000 -1003", "     1.000 bad",
+                           "     9.000     9.000     9.000 -1003"})
+    ASSERT_EQ(services::try_write_line(unit, line), services::IoStatus::ok);
+  services::close_unit(unit);
+
+  int copied = 0;
+  {
+    services::openfmt(unit, made, 1, err);
+    std::string line;
+    while (services::try_read_line(unit, line) == services::IoStatus::ok) copied += rewrites_as_it_stands(line);
+    services::close_unit(unit);
+  }
+  const std::function<void(int, int)> plain = [](int in, int out) {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    int kind = 0;
+    while (read_result_point(in, x, y, z, kind)) ecores(out, x, y, z, kind);
+  };
+  std::string texts[2];
+  for (int form = 0; form < 2; ++form) {
+    const std::string out = path(form == 0 ? "plain.res" : "copied.res");
+    services::openfmt(unit, made, 1, err);
+    services::openfmt(unit + 1, out, 2, err);
+    if (form == 0)
+      plain(unit, unit + 1);
+    else
+      copy_result_points(unit, unit + 1);
+    services::close_unit(unit);
+    services::close_unit(unit + 1);
+    texts[form] = text_of(out);
+  }
+  EXPECT_TRUE(texts[0] == texts[1]) << "the copy differs from the lines read and written again";
+  EXPECT_GT(copied, 20000);  // the copy rule is taken by most lines, not by none
+  EXPECT_EQ(texts[1].substr(texts[1].size() - 38), "     1.000     2.000     3.000 -1003\r\n");
 }
 
 // A file whose header cannot be read, or that counts below zero, gives no

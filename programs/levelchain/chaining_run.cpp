@@ -112,9 +112,7 @@ void append_cycle() {
   int err = 0;
   services::openfmt(unit, cycle_name, 1, err);
   if (err != 0) return;
-  float x = 0.0f, y = 0.0f, z = 0.0f;
-  int kind = 0;
-  while (facets::read_result_point(unit, x, y, z, kind)) facets::ecores(result_unit, x, y, z, kind);
+  facets::copy_result_points(unit, result_unit);
   services::close_unit(unit);
 }
 
