@@ -1,5 +1,6 @@
-// The end of a run: the records of the complete levels merged into the contour point file "$TMP/tslcon.res", the contour table
-// "$TMP/tslcon.tab" and the start point file "$TMP/point.ini".
+// The end of a run: the records of the complete levels merged into the
+// contour point file "$TMP/tslcon.res", the contour table "$TMP/tslcon.tab"
+// and the start point file "$TMP/point.ini".
 #pragma once
 
 #include <string_view>

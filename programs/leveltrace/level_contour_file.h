@@ -1,5 +1,7 @@
 // The level contour file of level k, "$TMP/c<k>": the pieces traced at one
-// level, merged at the end of the run. Unformatted sequential:
+// level. The levels merged at the end of the run keep its records in
+// memory; the level at which the crossing files end is written to it.
+// Unformatted sequential:
 //   header       header value (32-bit real), 32-bit integer 0
 //   level start  99999.0 three times, 32-bit integer 9999
 //   point        x, y, z (32-bit reals), attribute (16-bit integer)
