@@ -22,14 +22,6 @@ int open_formatted(std::string_view name, int mode) {
   return unit;
 }
 
-// Opens an existing level contour file; -1 when there is none.
-int open_level_file(const std::string& name) {
-  const int unit = services::freeunit();
-  int err = 0;
-  services::openunf(unit, name, 1, err);
-  return err == 0 ? unit : -1;
-}
-
 int read_level_count() {
   const int unit = open_formatted(level_count_name, 1);
   std::int32_t n = 0;
@@ -61,23 +53,23 @@ float first_header_value() {
 
 }  // namespace
 
-void mergelev() {
+void mergelev(const std::vector<LevelRecords>& levels) {
   const int n = read_level_count();
   const int points_unit = open_point_file();
   const int table_unit = open_formatted(chain_files::contour_table_name, 2);
-  chain_files::write_contour_header(points_unit, first_header_value());
+  chain_files::write_contour_header(points_unit,
+                                    levels.empty() ? first_header_value() : levels.front().header_value());
 
   std::int32_t first = chain_files::first_point_record;
   std::int32_t record = 1;
   chain_files::StartPoint start{0.0f, 0.0f, -99999.0f};
   ReadPiece piece;
-  for (int kk = 0; kk < n; ++kk) {
-    const int unit = open_level_file(level_contour_name(kk));
-    if (unit < 0) continue;
-    float header = 0.0f;
-    bool done = read_contour_file_header(unit, header) != services::IoStatus::ok;
+  for (int kk = 0; kk < n && kk < static_cast<int>(levels.size()); ++kk) {
+    const LevelRecords& level = levels[static_cast<std::size_t>(kk)];
+    std::size_t at = 0;
+    bool done = false;
     while (!done) {
-      read_contour_piece(unit, piece, done);
+      level.read_piece(at, piece, done);
       if (piece.points.empty()) break;
       if (piece.highest.z > start.z) start = {piece.highest.x, piece.highest.y, piece.highest.z};
       for (const ContourPoint& p : piece.points) {
@@ -87,7 +79,6 @@ void mergelev() {
       chain_files::write_contour_entry(table_unit, {first, record, kk + 1, piece.direction});
       first = record + 1;
     }
-    services::close_unit(unit, services::Keep::delete_file);
   }
   services::close_unit(points_unit);
   services::close_unit(table_unit);

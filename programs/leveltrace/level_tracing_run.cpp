@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "programs/chain_files/contour_points.h"
 #include "programs/chain_files/contour_table.h"
@@ -92,30 +94,35 @@ void trace_all_levels() {
   services::fexist("$TMP/dbug.dat", debug);
 
   LevelPoints points;
+  std::vector<LevelRecords> complete;
   for (int k = 0;; ++k) {
     services::progress_bar(level_count, k);
-    const int level_unit = open_unformatted_new(level_contour_name(k));
-    write_contour_file_header(level_unit, header_value);
-    write_level_mark(level_unit);
+    // An old level contour file of the name, from an earlier run, goes as
+    // the level's own file would replace it.
+    services::delete_old_file(level_contour_name(k));
+    LevelRecords level(header_value);
+    level.level_mark();
     bool ended = false;
     lecture(points, ended, k, debug != 0, crossings);
     allfree(points);
     remove_isolated(points, spacing);
-    LevelContourWriter sink(level_unit);
-    trace_level(points, spacing, sink);
+    trace_level(points, spacing, level);
     if (ended) {
+      // The level the crossing files ended in is not merged: its file stays.
+      const int level_unit = open_unformatted_new(level_contour_name(k));
+      level.write(level_unit);
       services::close_unit(level_unit);
       services::close_unit(crossings.x_file);
       services::close_unit(crossings.y_file);
       write_level_count(k);
       services::close_unit(residue_unit);
       services::progress_bar(level_count, level_count);
-      mergelev();
+      mergelev(complete);
       return;
     }
     unusedpts(points, residue_unit);
-    write_level_mark(level_unit);
-    services::close_unit(level_unit);
+    level.level_mark();
+    complete.push_back(std::move(level));
   }
 }
 

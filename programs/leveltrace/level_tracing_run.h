@@ -1,7 +1,8 @@
 // The run of the level tracer between the start and the end of the run
 // frame: the section spacing of the step file, then level after level of
-// the crossing files into level contour files, and the merge of these
-// when the crossing files end.
+// the crossing files traced into level contour records held in memory, and
+// the merge of these when the crossing files end. The level at which they
+// end is left in its level contour file.
 #pragma once
 
 #include <string_view>

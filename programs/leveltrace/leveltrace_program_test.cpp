@@ -14,6 +14,7 @@
 #include "programs/leveltrace/test_support/contour_checks.h"
 #include "programs/leveltrace/test_support/contour_results.h"
 #include "programs/leveltrace/test_support/crossing_job.h"
+#include "programs/leveltrace/level_contour_file.h"
 #include "programs/leveltrace/level_tracing_run.h"
 #include "tests/support/expected_crossings.h"
 #include "tests/support/program_run.h"
@@ -223,8 +224,16 @@ TEST_F(LeveltraceRun, LeftOverPointsAreTheUntracedOnesNotTheIsolated) {
 }
 
 // A crossing file cut short inside a level (its writer died): that level is
-// traced into its level file, which stays, but it is not merged.
+// traced into its level file, which stays, but it is not merged. The file
+// holds the pieces the level gives when it is complete, and no level end.
 TEST_F(LeveltraceRun, ALevelWithoutItsEndIsTracedButNotMerged) {
+  ASSERT_TRUE(write_crossing_job(zone.tmp(), 1.0f, crossings_of({three_levels[0], three_levels[1]})));
+  ASSERT_EQ(run().status, 0);
+  const auto whole = read_contour_results(zone.tmp());
+  ASSERT_TRUE(whole.has_value());
+  ASSERT_NE(whole->level(2), nullptr);
+  const std::vector<ContourPiece> complete = whole->level(2)->pieces;
+
   ASSERT_TRUE(write_crossing_job(zone.tmp(), 1.0f, crossings_of({three_levels[0]})));
   const auto second = circle_level(three_levels[1].circles, {.d = 1.0f, .first = -10, .last = 10, .z = 10.0f});
   for (const auto& [name, records] : {std::pair{"dz.x", second.x_file}, std::pair{"dz.y", second.y_file}}) {
@@ -242,9 +251,42 @@ TEST_F(LeveltraceRun, ALevelWithoutItsEndIsTracedButNotMerged) {
   ASSERT_TRUE(results.has_value());
   ASSERT_EQ(results->levels.size(), 1u);
   EXPECT_EQ(file_bytes(zone.tmp_file("indice.dat")), " 1\r\n");
+  EXPECT_FALSE(file_exists(zone.tmp_file("c0")));
   const std::string c1 = file_bytes(zone.tmp_file("c1"));
-  EXPECT_GT(c1.size(), 200u);
+  ASSERT_GT(c1.size(), 200u);
   EXPECT_EQ(c1.substr(0, 1 + contour_header.size() + level_mark.size()), "K" + contour_header + level_mark);
+  EXPECT_NE(c1.substr(c1.size() - 1 - level_mark.size()), level_mark + "\x82");
+
+  services::open_unit({3, zone.tmp_file("c1"), services::Disposition::old_file, services::Form::unformatted});
+  float header = 0.0f;
+  ASSERT_EQ(read_contour_file_header(3, header), services::IoStatus::ok);
+  EXPECT_EQ(header, 2.0f);
+  std::vector<ContourPiece> kept;
+  ReadPiece piece;
+  for (bool done = false; !done;) {
+    read_contour_piece(3, piece, done);
+    if (!piece.points.empty()) kept.push_back({piece.points, piece.direction});
+  }
+  services::close_unit(3);
+  ASSERT_EQ(kept.size(), complete.size());
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(kept[i].direction, complete[i].direction);
+    ASSERT_EQ(kept[i].points.size(), complete[i].points.size());
+    for (std::size_t j = 0; j < kept[i].points.size(); ++j)
+      EXPECT_EQ(std::memcmp(&kept[i].points[j], &complete[i].points[j], 14), 0) << j;
+  }
+}
+
+// Level files of an earlier run: those of the levels this run merges go
+// (in whatever case they are spelled), the others stay.
+TEST_F(LeveltraceRun, OldLevelFilesOfTheMergedLevelsGo) {
+  ASSERT_TRUE(write_crossing_job(zone.tmp(), 1.0f, crossings_of(three_levels)));
+  for (const char* old : {"c1", "C2", "c3", "c7"}) std::ofstream(zone.tmp_file(old)) << "old";
+  ASSERT_EQ(run().status, 0);
+  for (const char* merged : {"c0", "c1", "c2", "C2"}) EXPECT_FALSE(file_exists(zone.tmp_file(merged))) << merged;
+  EXPECT_EQ(file_bytes(zone.tmp_file("c3")), "K" + contour_header + level_mark + "\x82");
+  EXPECT_EQ(file_bytes(zone.tmp_file("c7")), "old");
 }
 
 TEST_F(LeveltraceRun, DebugMarkerWritesThePairFilesAndTheCounts) {
