@@ -184,6 +184,14 @@ int BufferedFile::byte_at(std::int64_t pos) {
   return page ? page->bytes[static_cast<std::size_t>(pos % page_size)] : -1;
 }
 
+std::span<const std::uint8_t> BufferedFile::bytes_from(std::int64_t pos) {
+  if (pos < 0 || pos >= size_) return {};
+  const Page* page = load(pos);
+  if (!page) return {};
+  const auto offset = static_cast<std::size_t>(pos % page_size);
+  return {page->bytes.data() + offset, std::min(page->bytes.size() - offset, static_cast<std::size_t>(size_ - pos))};
+}
+
 std::int64_t BufferedFile::read_line(std::int64_t pos, std::string& line) {
   while (pos < size_) {
     const Page* page = load(pos);

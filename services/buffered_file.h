@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <deque>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -46,6 +47,10 @@ class BufferedFile {
   // Copies up to n bytes from pos; fewer at the end of the file.
   std::size_t read(std::int64_t pos, std::uint8_t* out, std::size_t n);
   int byte_at(std::int64_t pos);  // -1 at or past the end
+  // The bytes from pos to the end of its page (or of the file), as they
+  // lie in the cache: valid until the next call on the file. Empty at or
+  // past the end, or when the page cannot be read.
+  std::span<const std::uint8_t> bytes_from(std::int64_t pos);
   // Appends to `line` the bytes from pos up to a line feed (not included);
   // returns the offset after the line feed, or the size at the end.
   std::int64_t read_line(std::int64_t pos, std::string& line);

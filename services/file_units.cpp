@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -170,6 +171,20 @@ IoStatus read_fields(const Unit& u, InList fields) {
   if (reader.failed()) return fail("read past the end of the record");
   for (const InItem& f : fields)
     if (!finite(f)) run_time_error("read", u.number, shown_name(u), "value is not a finite number");
+  return IoStatus::ok;
+}
+
+// read_fields for float fields only, from the record's bytes.
+IoStatus read_reals(const Unit& u, const std::uint8_t* record, std::size_t size, std::span<float> fields) {
+  const std::size_t whole = std::min(fields.size(), size / sizeof(float));
+  if (whole > 0) std::memcpy(fields.data(), record, whole * sizeof(float));
+  if (whole < fields.size()) {
+    // Every field from the first that does not fit reads as zero.
+    std::fill(fields.begin() + static_cast<std::ptrdiff_t>(whole), fields.end(), 0.0f);
+    return fail("read past the end of the record");
+  }
+  for (const float f : fields)
+    if (!std::isfinite(f)) run_time_error("read", u.number, shown_name(u), "value is not a finite number");
   return IoStatus::ok;
 }
 
@@ -379,6 +394,27 @@ IoStatus try_read_unformatted(int unit, InList fields) {
   if (!u) return IoStatus::error;
   const IoStatus s = read_segmented_record(*u, u->record);
   return s == IoStatus::ok ? read_fields(*u, fields) : s;
+}
+
+IoStatus try_read_reals(int unit, std::span<float> fields) {
+  Unit* u = sequential(unit, Form::unformatted);
+  if (!u) return IoStatus::error;
+  // A record of one block that lies in the page at hand is taken where it
+  // lies; any other (the first record, whose start byte is checked, one
+  // across pages, a broken one, the end) the way every record is read.
+  if (!u->past_end && u->pos > 1) {
+    const std::span<const std::uint8_t> here = u->file->bytes_from(u->pos);
+    if (!here.empty()) {
+      const std::size_t n = here[0];
+      if (n <= block_bytes && here.size() >= n + 2 && here[n + 1] == here[0]) {
+        check_read(*u);
+        u->pos += static_cast<std::int64_t>(n) + 2;
+        return read_reals(*u, here.data() + 1, n, fields);
+      }
+    }
+  }
+  const IoStatus s = read_segmented_record(*u, u->record);
+  return s == IoStatus::ok ? read_reals(*u, u->record.data(), u->record.size(), fields) : s;
 }
 
 void read_unformatted(int unit, InList fields) { require(try_read_unformatted(unit, fields), "read", unit); }

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <random>
+#include <sstream>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -16,6 +19,7 @@
 #include "services/io_test_support.h"
 #include "services/program_stop.h"
 #include "services/record_fields.h"
+#include "services/segmented_records.h"
 
 namespace services {
 namespace {
@@ -230,6 +234,63 @@ TEST_F(UnformattedFile, EndOfFileThenBackspaceAppends) {
   close_unit(7);
   const auto image = bytes_of(path("f.unf"));
   EXPECT_EQ(marks(image), (std::vector<int>{4, 4, 2, 2}));
+}
+
+// Files of small records of reals as the section readers meet them, some
+// broken (a wrong byte, cut short, no start or end byte, a real that is no
+// number), read once field by field through the item list and once as
+// reals, with the same field counts: every outcome the same, down to the
+// values, the message of an error and the stop.
+TEST_F(UnformattedFile, RealsReadAsTheItemListReadsThem) {
+  std::mt19937 random(15);
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int trial = 0; trial < 300; ++trial) {
+    SCOPED_TRACE(trial);
+    std::string image(1, pick(20) == 0 ? '\x4a' : '\x4b');
+    const int records = pick(4) == 0 ? 20000 : pick(12);  // many: records across pages
+    for (int r = 0; r < records; ++r) {
+      static constexpr std::size_t sizes[] = {0, 3, 4, 8, 8, 8, 12, 128, 132, 300};
+      std::vector<float> values(sizes[pick(10)] / 4 + 1);
+      for (float& v : values) v = pick(5000) == 0 ? std::nanf("") : static_cast<float>(pick(2000) - 1000) / 8.0f;
+      Bytes record(reinterpret_cast<const std::uint8_t*>(values.data()),
+                   reinterpret_cast<const std::uint8_t*>(values.data()) + sizes[pick(10)] % (values.size() * 4 + 1));
+      const Bytes blocks = segmented_blocks(record);
+      image.append(blocks.begin(), blocks.end());
+    }
+    if (pick(3) != 0) image += '\x82';
+    if (pick(4) == 0 && image.size() > 1) image[1 + static_cast<std::size_t>(pick(static_cast<int>(image.size() - 1)))] = static_cast<char>(pick(256));
+    if (pick(4) == 0) image.resize(static_cast<std::size_t>(pick(static_cast<int>(image.size()) + 1)));
+    put_file(path("r.unf"), image);
+
+    const unsigned seed = random();
+    const auto outcomes = [&](bool as_reals) {
+      std::mt19937 counts(seed);
+      std::vector<std::string> seen;
+      open("r.unf", Disposition::old_file);
+      testing::ConsoleCapture console;
+      try {
+        for (;;) {
+          const std::size_t n = counts() % 3 + 1;
+          float f[3] = {-1.0f, -1.0f, -1.0f};
+          const IoStatus s = as_reals ? try_read_reals(7, std::span<float>(f, n))
+                             : n == 1 ? try_read_unformatted(7, {f[0]})
+                             : n == 2 ? try_read_unformatted(7, {f[0], f[1]})
+                                      : try_read_unformatted(7, {f[0], f[1], f[2]});
+          std::ostringstream line;
+          line << static_cast<int>(s) << " " << at_end_of_file(7);
+          for (const float v : f) line << " " << std::bit_cast<std::uint32_t>(v);
+          seen.push_back(line.str());
+          if (s == IoStatus::error) unit_error("read", 7);
+          if (s == IoStatus::end_of_file && counts() % 2 == 0) break;
+        }
+      } catch (const RunStop& stop) {
+        seen.push_back(std::to_string(stop.status) + " " + console.bytes());
+      }
+      reset_units();
+      return seen;
+    };
+    EXPECT_EQ(outcomes(true), outcomes(false));
+  }
 }
 
 class DirectFile : public IoTest {
@@ -451,6 +512,13 @@ TEST_F(ReadError, FailedReadInTheMiddleEndsTheRunEvenWithBranches) {
        [](int, std::int32_t& v) { return try_read_list(7, {v}); }},
       {"unformatted", unformatted, [](int n) { write_unformatted(7, {n, 1.0f, 2.0f}); },
        [](int, std::int32_t& v) { return try_read_unformatted(7, {v}); }},
+      {"unformatted reals", unformatted, [](int n) { write_unformatted(7, {static_cast<float>(n), 1.0f}); },
+       [](int, std::int32_t& v) {
+         float f[2] = {};
+         const IoStatus s = try_read_reals(7, f);
+         v = static_cast<std::int32_t>(f[0]);
+         return s;
+       }},
       {"direct", direct, [](int n) { write_direct(7, n, {n, 1.0f, 2.0f}); },
        [](int n, std::int32_t& v) { return try_read_direct(7, n, {v}); }},
   };

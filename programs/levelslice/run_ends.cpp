@@ -66,7 +66,7 @@ ProfileScan runends(int output_unit, int input_unit, ProfileRecords* kept) {
   keeper.direction(direction);
   for (;;) {
     float c = 0.0f;
-    if (services::try_read_unformatted(input_unit, {c}) != IoStatus::ok) {
+    if (services::try_read_reals(input_unit, {&c, 1}) != IoStatus::ok) {
       keeper.complete();
       break;
     }
@@ -75,12 +75,13 @@ ProfileScan runends(int output_unit, int input_unit, ProfileRecords* kept) {
     std::optional<Run> run;
     bool file_ends = false;
     for (;;) {
-      float a = 0.0f;
-      float z = 0.0f;
-      if (services::try_read_unformatted(input_unit, {a, z}) != IoStatus::ok) {
+      float point[2] = {};
+      if (services::try_read_reals(input_unit, point) != IoStatus::ok) {
         file_ends = true;  // a run in progress is not written
         break;
       }
+      const float a = point[0];
+      const float z = point[1];
       keeper.add(a);
       keeper.add(z);
       ++scan.count;

@@ -13,8 +13,14 @@ namespace {
 class UnitRecords {
  public:
   explicit UnitRecords(int unit) : unit_(unit) { services::read_unformatted(unit_, {h_, direction}); }
-  bool section(float& c) { return services::try_read_unformatted(unit_, {c}) == services::IoStatus::ok; }
-  bool point(float& a, float& z) { return services::try_read_unformatted(unit_, {a, z}) == services::IoStatus::ok; }
+  bool section(float& c) { return services::try_read_reals(unit_, {&c, 1}) == services::IoStatus::ok; }
+  bool point(float& a, float& z) {
+    float read[2] = {a, z};
+    const bool ok = services::try_read_reals(unit_, read) == services::IoStatus::ok;
+    a = read[0];
+    z = read[1];
+    return ok;
+  }
   std::int32_t direction = 0;
 
  private:
