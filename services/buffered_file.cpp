@@ -19,6 +19,19 @@ constexpr std::size_t max_pages = 1024;
 
 PageRead page_read = ::pread;
 
+// The memory of pages that files let go, for the pages loaded next: a run
+// that reads one large file after another faults its memory in once.
+// Never destroyed: files are still closed at exit, after static objects go.
+std::vector<std::vector<std::uint8_t>>& spare_pages() {
+  static auto* spare = new std::vector<std::vector<std::uint8_t>>;
+  return *spare;
+}
+
+void recycle(std::vector<std::uint8_t>& bytes) {
+  if (bytes.size() == static_cast<std::size_t>(page_size) && spare_pages().size() < max_pages)
+    spare_pages().push_back(std::move(bytes));
+}
+
 int open_fd(const std::string& path, int flags, bool& writable) {
   writable = true;
   int fd = ::open(path.c_str(), flags | O_RDWR | O_CLOEXEC, 0644);
@@ -42,6 +55,7 @@ BufferedFile::BufferedFile(int fd, bool writable, bool created, std::int64_t siz
 BufferedFile::~BufferedFile() {
   flush();
   ::close(fd_);
+  forget_pages();
 }
 
 std::unique_ptr<BufferedFile> BufferedFile::open(const std::string& path, Opening opening, std::string& reason) {
@@ -113,6 +127,7 @@ bool BufferedFile::flush() {
 }
 
 void BufferedFile::forget_pages() {
+  for (auto& [index, page] : pages_) recycle(page->bytes);
   pages_.clear();
   loaded_.clear();
   last_index_ = -1;
@@ -133,6 +148,7 @@ BufferedFile::Page* BufferedFile::load(std::int64_t pos) {
       return nullptr;
     }
     loaded_.pop_front();
+    recycle(pages_[victim]->bytes);
     pages_.erase(victim);
     if (victim == last_index_) {
       last_index_ = -1;
@@ -140,7 +156,12 @@ BufferedFile::Page* BufferedFile::load(std::int64_t pos) {
     }
   }
   auto page = std::make_unique<Page>();
-  page->bytes.assign(static_cast<std::size_t>(page_size), 0);  // bytes never written read as zero
+  if (spare_pages().empty()) {
+    page->bytes.assign(static_cast<std::size_t>(page_size), 0);
+  } else {
+    page->bytes = std::move(spare_pages().back());
+    spare_pages().pop_back();
+  }
   const std::int64_t start = index * page_size;
   std::size_t got = 0;
   // Nothing lies on disk at or behind the size (pages written since are
@@ -156,6 +177,8 @@ BufferedFile::Page* BufferedFile::load(std::int64_t pos) {
     if (n == 0) break;  // behind the end on disk: pages still in the cache lie there
     got += static_cast<std::size_t>(n);
   }
+  // Bytes never written read as zero.
+  std::memset(page->bytes.data() + got, 0, page->bytes.size() - got);
   last_index_ = index;
   last_ = page.get();
   pages_.emplace(index, std::move(page));

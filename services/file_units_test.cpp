@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -317,6 +318,31 @@ TEST_F(DirectFile, RecordWrittenFirstAtThreeAndShortWritePadded) {
   EXPECT_EQ(try_read_direct(9, 4, {x}), IoStatus::end_of_file);
   EXPECT_EQ(try_read_direct(9, 0, {x}), IoStatus::error);
   EXPECT_EQ(try_write_direct(9, 1, {1, 2, 3, 4}), IoStatus::error);
+}
+
+TEST_F(DirectFile, GapsReadAsZeroInTheMemoryOfAFileClosedBefore) {
+  // The pages of a closed file serve the next one: what they held before
+  // must not show through where nothing has been written.
+  open_unit({.unit = 8, .name = path("full.dat"), .form = Form::unformatted, .access = Access::direct,
+             .record_length = 12});
+  for (int n = 1; n <= 20000; ++n) write_direct(8, n, {-1.0f, -2.0f, -3.0f});
+  float x = 0, y = 0, z = 0;
+  for (int n = 1; n <= 20000; ++n) read_direct(8, n, {x, y, z});
+  close_unit(8);
+  open();
+  write_direct(9, 3, {1.0f, 2.0f, 3.0f});
+  write_direct(9, 6000, {std::int16_t{7}});
+  for (const int n : {1, 2, 4, 5999}) {
+    read_direct(9, n, {x, y, z});
+    EXPECT_EQ(std::vector<float>({x, y, z}), std::vector<float>(3, 0.0f)) << n;
+  }
+  close_unit(9);
+  const auto image = bytes_of(path("d.dat"));
+  std::vector<int> expected(72000, 0);
+  const int record_3[] = {0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0x40, 0x40};  // 1.0, 2.0, 3.0
+  std::copy(std::begin(record_3), std::end(record_3), expected.begin() + 24);
+  expected[5999 * 12] = 7;
+  EXPECT_EQ(image, expected);
 }
 
 TEST_F(DirectFile, ManyRecordsReadAtRandom) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "services/large_arrays.h"
+
 namespace levelslice {
 
 inline constexpr std::int32_t default_memory_points = 2500000;
@@ -56,7 +58,7 @@ class PointTable {
 
   int overflow_unit_;
   std::int32_t memory_points_;
-  std::vector<TablePoint> memory_;
+  services::LargeVector<TablePoint> memory_;
 };
 
 }  // namespace levelslice

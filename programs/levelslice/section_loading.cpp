@@ -49,7 +49,7 @@ class KeptRecords {
   std::int32_t direction;
 
  private:
-  const std::vector<float>& values_;
+  const services::LargeVector<float>& values_;
   std::size_t at_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "programs/levelslice/point_table.h"
+#include "services/large_arrays.h"
 
 namespace levelslice {
 
@@ -23,7 +24,7 @@ struct SectionRange {
 // every section record and point record in file order.
 struct ProfileRecords {
   std::int32_t direction = 0;
-  std::vector<float> values;  // c of a section record, a and z of a point record
+  services::LargeVector<float> values;  // c of a section record, a and z of a point record
   // The scan read every record the loading reads, up to the end of the
   // file; when false, the loading reads the file itself.
   bool complete = false;
