@@ -22,52 +22,31 @@ LevelSweep::LevelSweep(std::span<const float> level_z) : start_(level_z.size() +
                    [&](std::int32_t a, std::int32_t b) { return level_z[a] < level_z[b]; });
   sorted_level_ = order;
   for (std::int32_t i : order) sorted_z_.push_back(level_z[i]);
-
-  const std::size_t n = sorted_z_.size();
-  std::size_t buckets = 1;
-  if (n > 1 && std::isfinite(sorted_z_.front()) && std::isfinite(sorted_z_.back()) &&
-      sorted_z_.back() > sorted_z_.front()) {
-    buckets = 2 * n;
-    bucket_base_ = sorted_z_.front();
-    bucket_scale_ = static_cast<double>(buckets) / (double{sorted_z_.back()} - double{sorted_z_.front()});
-  }
-  bucket_first_.assign(buckets + 1, static_cast<std::uint32_t>(n));
-  for (std::size_t i = n; i-- > 0;) bucket_first_[bucket_of(sorted_z_[i])] = static_cast<std::uint32_t>(i);
-  for (std::size_t b = buckets; b-- > 0;) bucket_first_[b] = std::min(bucket_first_[b], bucket_first_[b + 1]);
 }
 
-std::size_t LevelSweep::bucket_of(float z) const {
-  const std::size_t last = bucket_first_.size() - 2;
-  const double t = (double{z} - bucket_base_) * bucket_scale_;
-  if (!(t > 0.0)) return 0;
-  if (t >= static_cast<double>(last)) return last;
-  return static_cast<std::size_t>(t);
+std::size_t LevelSweep::upper_bound_from(float z, std::size_t from) const {
+  std::size_t i = std::min(from, sorted_z_.size());
+  while (i < sorted_z_.size() && !(z < sorted_z_[i])) ++i;
+  while (i > 0 && z < sorted_z_[i - 1]) --i;
+  return i;
 }
 
-std::size_t LevelSweep::upper_bound_of(float z) const {
-  const std::size_t b = bucket_of(z);
-  const auto begin = sorted_z_.begin();
-  return static_cast<std::size_t>(std::upper_bound(begin + bucket_first_[b], begin + bucket_first_[b + 1], z) - begin);
-}
-
-std::size_t LevelSweep::lower_bound_of(float z) const {
-  const std::size_t b = bucket_of(z);
-  const auto begin = sorted_z_.begin();
-  return static_cast<std::size_t>(std::lower_bound(begin + bucket_first_[b], begin + bucket_first_[b + 1], z) - begin);
-}
-
-std::pair<std::size_t, std::size_t> LevelSweep::run_of(const SweepSegment& s) const {
+std::pair<std::size_t, std::size_t> LevelSweep::run_of(const SweepSegment& s) {
   if (!segment_is_valid(s.z0, s.z1) || std::isnan(s.z0) || std::isnan(s.z1) || s.z0 == s.z1) return {0, 0};
+  const std::size_t upper0 = upper_bound_from(s.z0, last_upper_);
+  const std::size_t upper1 = upper_bound_from(s.z1, upper0);
+  last_upper_ = upper1;
   const bool rising = s.z0 < s.z1;
-  const float low = rising ? s.z0 : s.z1;
   const float high = rising ? s.z1 : s.z0;
   const bool high_raised = rising || s.first_raised;
   // The level equal to the upper height is crossed when that point is
   // raised above it; the level equal to the lower height never is: raised,
   // the lower point lies above the level, not raised, on it.
   const bool high_included = high_raised && raise_at_level(high, high) > high;
-  const std::size_t first = upper_bound_of(low);
-  const std::size_t last = high_included ? upper_bound_of(high) : lower_bound_of(high);
+  const std::size_t first = rising ? upper0 : upper1;
+  std::size_t last = rising ? upper1 : upper0;
+  if (!high_included)
+    while (last > 0 && !(sorted_z_[last - 1] < high)) --last;  // the levels equal to it left out
   return {first, std::max(first, last)};
 }
 

@@ -2,10 +2,11 @@
 // testing the others: a segment crosses exactly the levels strictly between
 // its two heights, plus the level equal to its upper height when that point
 // is raised at the level. So with the levels sorted by height the crossed
-// levels are one contiguous run, found by two searches among the few levels
-// near each height (see the buckets below), and the cost
-// of slicing grows with the segments plus the crossings, not with
-// segments times levels.
+// levels are one contiguous run. Its ends are found by walking the sorted
+// levels from where the segment before left off: along a section the
+// heights move little from point to point, and a walk that passes levels
+// passes levels the segment crosses. So the cost of slicing grows with the
+// segments plus the crossings, not with segments times levels.
 #pragma once
 
 #include <cstdint>
@@ -42,20 +43,13 @@ class LevelSweep {
   std::vector<Entry> segments_at(int level) const;  // level from 0
 
  private:
-  std::pair<std::size_t, std::size_t> run_of(const SweepSegment& segment) const;
-  std::size_t bucket_of(float z) const;
-  std::size_t upper_bound_of(float z) const;  // the first sorted level above z
-  std::size_t lower_bound_of(float z) const;  // the first sorted level at or above z
+  std::pair<std::size_t, std::size_t> run_of(const SweepSegment& segment);
+  // The first sorted level above z, walking from sorted level `from`.
+  std::size_t upper_bound_from(float z, std::size_t from) const;
 
   std::vector<float> sorted_z_;            // the levels' heights, ascending, not-a-number left out
   std::vector<std::int32_t> sorted_level_; // the level of each sorted height
-  // Buckets of equal width over the sorted heights, so that a search looks
-  // among the levels of one bucket only: bucket_first_[b] is the first
-  // sorted level of bucket b or above. bucket_of never decreases as z
-  // grows, so a level of a lower bucket lies below z, one of a higher above.
-  double bucket_base_ = 0.0;
-  double bucket_scale_ = 0.0;
-  std::vector<std::uint32_t> bucket_first_;
+  std::size_t last_upper_ = 0;             // upper_bound_from of the last segment's second height
   // A segment that crosses levels, until finish places it.
   struct Run {
     std::uint32_t first, last;  // sorted levels first to last - 1
