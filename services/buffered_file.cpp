@@ -9,27 +9,47 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "services/large_arrays.h"
+
 namespace services {
 namespace {
 
-constexpr std::int64_t page_size = 64 * 1024;
+constexpr std::int64_t page_size = BufferedFile::page_bytes;
 // 64 MiB a file: a direct file of a few million small records stays in
 // memory however it is read.
 constexpr std::size_t max_pages = 1024;
 
 PageRead page_read = ::pread;
 
-// The memory of pages that files let go, for the pages loaded next: a run
-// that reads one large file after another faults its memory in once.
+// The memory of the pages of every file, taken in slabs and handed back
+// when a file lets a page go: a run that reads one large file after
+// another faults its memory in once. The first slab is of small pages, so
+// that a run of small files touches little; the later ones of huge pages,
+// so that a run of large files takes few faults.
+constexpr std::size_t slab_pages = 64;
+constexpr std::size_t slab_bytes = slab_pages * static_cast<std::size_t>(page_size);
+
 // Never destroyed: files are still closed at exit, after static objects go.
-std::vector<std::vector<std::uint8_t>>& spare_pages() {
-  static auto* spare = new std::vector<std::vector<std::uint8_t>>;
+std::vector<std::uint8_t*>& spare_pages() {
+  static auto* spare = new std::vector<std::uint8_t*>;
   return *spare;
 }
 
-void recycle(std::vector<std::uint8_t>& bytes) {
-  if (bytes.size() == static_cast<std::size_t>(page_size) && spare_pages().size() < max_pages)
-    spare_pages().push_back(std::move(bytes));
+std::span<std::uint8_t> take_page() {
+  auto& spare = spare_pages();
+  static bool first_slab = true;
+  if (spare.empty()) {
+    auto* slab = first_slab ? new std::uint8_t[slab_bytes] : static_cast<std::uint8_t*>(allocate_large(slab_bytes));
+    first_slab = false;
+    for (std::size_t i = slab_pages; i-- > 0;) spare.push_back(slab + i * static_cast<std::size_t>(page_size));
+  }
+  std::uint8_t* page = spare.back();
+  spare.pop_back();
+  return {page, static_cast<std::size_t>(page_size)};
+}
+
+void recycle(std::span<std::uint8_t> bytes) {
+  if (!bytes.empty()) spare_pages().push_back(bytes.data());
 }
 
 int open_fd(const std::string& path, int flags, bool& writable) {
@@ -156,12 +176,7 @@ BufferedFile::Page* BufferedFile::load(std::int64_t pos) {
     }
   }
   auto page = std::make_unique<Page>();
-  if (spare_pages().empty()) {
-    page->bytes.assign(static_cast<std::size_t>(page_size), 0);
-  } else {
-    page->bytes = std::move(spare_pages().back());
-    spare_pages().pop_back();
-  }
+  page->bytes = take_page();
   const std::int64_t start = index * page_size;
   std::size_t got = 0;
   // Nothing lies on disk at or behind the size (pages written since are
@@ -172,6 +187,7 @@ BufferedFile::Page* BufferedFile::load(std::int64_t pos) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       error_ = errno;
+      recycle(page->bytes);
       return nullptr;
     }
     if (n == 0) break;  // behind the end on disk: pages still in the cache lie there
@@ -207,7 +223,7 @@ int BufferedFile::byte_at(std::int64_t pos) {
   return page ? page->bytes[static_cast<std::size_t>(pos % page_size)] : -1;
 }
 
-std::span<const std::uint8_t> BufferedFile::bytes_from(std::int64_t pos) {
+std::span<const std::uint8_t> BufferedFile::bytes_from_page(std::int64_t pos) {
   if (pos < 0 || pos >= size_) return {};
   const Page* page = load(pos);
   if (!page) return {};

@@ -127,11 +127,23 @@ IoStatus write_segmented(Unit& u, std::span<const std::uint8_t> record) {
     const std::uint8_t start = start_byte;
     if (!u.file->write(0, &start, 1)) return fail("write failed");
   }
-  Bytes& blocks = u.blocks;
-  blocks.clear();
-  append_segmented_blocks(record, blocks);
-  blocks.push_back(end_byte);
-  const IoStatus s = write_at(u, blocks.data(), blocks.size(), 0);
+  IoStatus s = IoStatus::ok;
+  if (record.size() <= block_bytes) {
+    // One block: its two length bytes around the record, then the end byte.
+    std::uint8_t block[block_bytes + 3];
+    const auto n = static_cast<std::uint8_t>(record.size());
+    block[0] = n;
+    if (n > 0) std::memcpy(block + 1, record.data(), n);
+    block[n + 1] = n;
+    block[n + 2] = end_byte;
+    s = write_at(u, block, n + 3u, 0);
+  } else {
+    Bytes& blocks = u.blocks;
+    blocks.clear();
+    append_segmented_blocks(record, blocks);
+    blocks.push_back(end_byte);
+    s = write_at(u, blocks.data(), blocks.size(), 0);
+  }
   if (s == IoStatus::ok) u.pos -= 1;  // the next record replaces the end byte
   return s;
 }
@@ -177,7 +189,7 @@ IoStatus read_fields(const Unit& u, InList fields) {
 // read_fields for float fields only, from the record's bytes.
 IoStatus read_reals(const Unit& u, const std::uint8_t* record, std::size_t size, std::span<float> fields) {
   const std::size_t whole = std::min(fields.size(), size / sizeof(float));
-  if (whole > 0) std::memcpy(fields.data(), record, whole * sizeof(float));
+  for (std::size_t i = 0; i < whole; ++i) std::memcpy(&fields[i], record + i * sizeof(float), sizeof(float));
   if (whole < fields.size()) {
     // Every field from the first that does not fit reads as zero.
     std::fill(fields.begin() + static_cast<std::ptrdiff_t>(whole), fields.end(), 0.0f);

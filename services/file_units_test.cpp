@@ -61,7 +61,8 @@ TEST_F(UnformattedFile, SplitsRecordsIntoBlocks) {
   const struct {
     std::size_t size;
     std::vector<int> marks;
-  } cases[] = {{0, {0, 0}}, {8, {8, 8}}, {128, {128, 128}}, {300, {129, 129, 129, 129, 44, 44}}};
+  } cases[] = {{0, {0, 0}}, {8, {8, 8}}, {128, {128, 128}}, {129, {129, 129, 1, 1}},
+               {300, {129, 129, 129, 129, 44, 44}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);
     const auto image = file_with_records({c.size});

@@ -38,15 +38,16 @@ std::pair<std::size_t, std::size_t> LevelSweep::run_of(const SweepSegment& s) {
   last_upper_ = upper1;
   const bool rising = s.z0 < s.z1;
   const float high = rising ? s.z1 : s.z0;
-  const bool high_raised = rising || s.first_raised;
+  const std::size_t first = rising ? upper0 : upper1;
+  std::size_t last = rising ? upper1 : upper0;
   // The level equal to the upper height is crossed when that point is
   // raised above it; the level equal to the lower height never is: raised,
   // the lower point lies above the level, not raised, on it.
-  const bool high_included = high_raised && raise_at_level(high, high) > high;
-  const std::size_t first = rising ? upper0 : upper1;
-  std::size_t last = rising ? upper1 : upper0;
-  if (!high_included)
-    while (last > 0 && !(sorted_z_[last - 1] < high)) --last;  // the levels equal to it left out
+  if (last > 0 && sorted_z_[last - 1] == high) {
+    const bool high_raised = rising || s.first_raised;
+    if (!(high_raised && raise_at_level(high, high) > high))
+      while (last > 0 && sorted_z_[last - 1] == high) --last;  // the levels equal to it left out
+  }
   return {first, std::max(first, last)};
 }
 
