@@ -9,9 +9,14 @@
 // segments plus the crossings, not with segments times levels.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <vector>
+
+#include "programs/levelslice/crossing.h"
 
 namespace levelslice {
 
@@ -47,6 +52,7 @@ class LevelSweep {
   // The first sorted level above z, walking from sorted level `from`.
   std::size_t upper_bound_from(float z, std::size_t from) const;
 
+  static constexpr std::uint32_t raised_bit = 0x80000000u;
   std::vector<float> sorted_z_;            // the levels' heights, ascending, not-a-number left out
   std::vector<std::int32_t> sorted_level_; // the level of each sorted height
   std::size_t last_upper_ = 0;             // upper_bound_from of the last segment's second height
@@ -61,6 +67,42 @@ class LevelSweep {
 };
 
 // Whether the segment is a valid one: neither height is above no_height.
-bool segment_is_valid(float z0, float z1);
+inline bool segment_is_valid(float z0, float z1) { return !(z0 > no_height) && !(z1 > no_height); }
+
+// Inline: called for every segment of every section.
+inline void LevelSweep::add(const SweepSegment& segment) {
+  if (segment.second_point < 0) throw std::invalid_argument("point number below 0");
+  const auto [first, last] = run_of(segment);
+  if (first == last) return;
+  runs_.push_back({static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last),
+                   static_cast<std::uint32_t>(segment.second_point) | (segment.first_raised ? raised_bit : 0u)});
+}
+
+inline std::size_t LevelSweep::upper_bound_from(float z, std::size_t from) const {
+  std::size_t i = std::min(from, sorted_z_.size());
+  while (i < sorted_z_.size() && !(z < sorted_z_[i])) ++i;
+  while (i > 0 && z < sorted_z_[i - 1]) --i;
+  return i;
+}
+
+inline std::pair<std::size_t, std::size_t> LevelSweep::run_of(const SweepSegment& s) {
+  if (!segment_is_valid(s.z0, s.z1) || std::isnan(s.z0) || std::isnan(s.z1) || s.z0 == s.z1) return {0, 0};
+  const std::size_t upper0 = upper_bound_from(s.z0, last_upper_);
+  const std::size_t upper1 = upper_bound_from(s.z1, upper0);
+  last_upper_ = upper1;
+  const bool rising = s.z0 < s.z1;
+  const float high = rising ? s.z1 : s.z0;
+  const std::size_t first = rising ? upper0 : upper1;
+  std::size_t last = rising ? upper1 : upper0;
+  // The level equal to the upper height is crossed when that point is
+  // raised above it; the level equal to the lower height never is: raised,
+  // the lower point lies above the level, not raised, on it.
+  if (last > 0 && sorted_z_[last - 1] == high) {
+    const bool high_raised = rising || s.first_raised;
+    if (!(high_raised && raise_at_level(high, high) > high))
+      while (last > 0 && sorted_z_[last - 1] == high) --last;  // the levels equal to it left out
+  }
+  return {first, std::max(first, last)};
+}
 
 }  // namespace levelslice
