@@ -21,11 +21,10 @@ constexpr std::size_t max_pages = 1024;
 
 PageRead page_read = ::pread;
 
-// The memory of the pages of every file, taken in slabs and handed back
-// when a file lets a page go: a run that reads one large file after
-// another faults its memory in once. The first slab is of small pages, so
-// that a run of small files touches little; the later ones of huge pages,
-// so that a run of large files takes few faults.
+// The memory of the pages of every file, taken in slabs of huge pages and
+// handed back when a file lets a page go: a run that reads one large file
+// after another faults its memory in once, and a huge page costs less to
+// fault in than the sixteen small ones of a single page of the cache.
 constexpr std::size_t slab_pages = 64;
 constexpr std::size_t slab_bytes = slab_pages * static_cast<std::size_t>(page_size);
 
@@ -37,10 +36,8 @@ std::vector<std::uint8_t*>& spare_pages() {
 
 std::span<std::uint8_t> take_page() {
   auto& spare = spare_pages();
-  static bool first_slab = true;
   if (spare.empty()) {
-    auto* slab = first_slab ? new std::uint8_t[slab_bytes] : static_cast<std::uint8_t*>(allocate_large(slab_bytes));
-    first_slab = false;
+    auto* slab = static_cast<std::uint8_t*>(allocate_large(slab_bytes));
     for (std::size_t i = slab_pages; i-- > 0;) spare.push_back(slab + i * static_cast<std::size_t>(page_size));
   }
   std::uint8_t* page = spare.back();

@@ -10,8 +10,9 @@ namespace services {
 namespace {
 
 constexpr std::size_t huge_page = std::size_t{2} << 20;
-// Below this the few pages are not worth a mapping of their own.
-constexpr std::size_t large = std::size_t{4} << 20;
+// Below this the few pages are not worth a mapping of their own. (Faulting
+// in a huge page costs about as much as twenty small ones.)
+constexpr std::size_t large = std::size_t{1} << 20;
 // Mappings let go and kept for the next large array, up to this much: a
 // second array of the size of one just freed costs no page faults.
 constexpr std::size_t kept_at_most = std::size_t{256} << 20;

@@ -1,4 +1,4 @@
-// Arrays of many megabytes that a program fills once and reads over
+// Arrays of a megabyte and more that a program fills once and reads over
 // (a file's records kept in memory, a point table): their memory is asked
 // of the system in huge pages where it gives them, since a fault for each
 // 4 KiB page costs more than filling the array. Smaller arrays come from
