@@ -22,24 +22,6 @@ void LevelSweep::finish() {
   for (const Run& run : runs_)
     for (std::uint32_t j = run.first; j < run.last; ++j) ++start_[static_cast<std::size_t>(sorted_level_[j]) + 1];
   std::partial_sum(start_.begin(), start_.end(), start_.begin());
-  entries_.assign(start_.back(), 0);
-  // Placed in the order added; start_[level] moves on to the next level's
-  // start as the level fills.
-  for (const Run& run : runs_)
-    for (std::uint32_t j = run.first; j < run.last; ++j) entries_[start_[static_cast<std::size_t>(sorted_level_[j])]++] = run.entry;
-  runs_ = {};
-}
-
-std::vector<LevelSweep::Entry> LevelSweep::segments_at(int level) const {
-  // After filling, start_[level] is the start of the next level; the
-  // level's own start is where the previous one ends.
-  const std::uint64_t begin = level == 0 ? 0 : start_[static_cast<std::size_t>(level) - 1];
-  const std::uint64_t end = start_[static_cast<std::size_t>(level)];
-  std::vector<Entry> out;
-  out.reserve(end - begin);
-  for (std::uint64_t i = begin; i < end; ++i)
-    out.push_back({static_cast<std::int32_t>(entries_[i] & ~raised_bit), (entries_[i] & raised_bit) != 0});
-  return out;
 }
 
 }  // namespace levelslice

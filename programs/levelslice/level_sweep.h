@@ -32,12 +32,13 @@ struct SweepSegment {
 };
 
 // Segments by level: for each level, in the order given, the segments
-// that cross it, in the order they were added.
+// that cross it, in the order they were added. Each segment at each level
+// it crosses has a slot; the slots of a level are consecutive.
 class LevelSweep {
  public:
   explicit LevelSweep(std::span<const float> level_z);
 
-  // Every segment once, in order; then finish places them by level.
+  // Every segment once, in order; then finish counts the slots.
   void add(const SweepSegment& segment);
   void finish();
 
@@ -45,7 +46,25 @@ class LevelSweep {
     std::int32_t second_point;
     bool first_raised;
   };
-  std::vector<Entry> segments_at(int level) const;  // level from 0
+  std::size_t slot_count() const { return start_.back(); }
+  // The slots of a level (from 0): first, one past the last.
+  std::pair<std::size_t, std::size_t> slots_of(int level) const {
+    return {start_[static_cast<std::size_t>(level)], start_[static_cast<std::size_t>(level) + 1]};
+  }
+  // Calls visit(level, slot, entry) for every segment at every level it
+  // crosses, segment after segment in the order they were added, so that a
+  // caller reads what it needs of each segment in that order.
+  template <class Visit>
+  void for_each_slot(Visit visit) const {
+    std::vector<std::uint64_t> next(start_.begin(), start_.end() - 1);
+    for (const Run& run : runs_) {
+      const Entry entry{static_cast<std::int32_t>(run.entry & ~raised_bit), (run.entry & raised_bit) != 0};
+      for (std::uint32_t j = run.first; j < run.last; ++j) {
+        const auto level = static_cast<std::size_t>(sorted_level_[j]);
+        visit(static_cast<int>(level), static_cast<std::size_t>(next[level]++), entry);
+      }
+    }
+  }
 
  private:
   std::pair<std::size_t, std::size_t> run_of(const SweepSegment& segment);
@@ -59,11 +78,10 @@ class LevelSweep {
   // A segment that crosses levels, until finish places it.
   struct Run {
     std::uint32_t first, last;  // sorted levels first to last - 1
-    std::uint32_t entry;        // as in entries_
+    std::uint32_t entry;        // second point, top bit: first point raised
   };
   std::vector<Run> runs_;
-  std::vector<std::uint64_t> start_;       // per level, where its segments begin
-  std::vector<std::uint32_t> entries_;     // second point, top bit: first point raised
+  std::vector<std::uint64_t> start_;       // per level, its first slot; then the number of slots
 };
 
 // Whether the segment is a valid one: neither height is above no_height.

@@ -44,11 +44,6 @@ class PointTable {
     if (k >= 1 && i < memory_.size()) return memory_[i];
     return point_beyond_memory(k);
   }
-  // Asks for point k to be brought into the cache, ahead of its getpt.
-  void prefetch(std::int32_t k) const {
-    const auto i = static_cast<std::size_t>(k) - 1;
-    if (k >= 1 && i < memory_.size()) __builtin_prefetch(&memory_[i]);
-  }
   // Room in memory for the first `points` points, as many as will be stored.
   void reserve(std::int32_t points);
 
