@@ -189,14 +189,19 @@ IoStatus read_fields(const Unit& u, InList fields) {
 // read_fields for float fields only, from the record's bytes.
 IoStatus read_reals(const Unit& u, const std::uint8_t* record, std::size_t size, std::span<float> fields) {
   const std::size_t whole = std::min(fields.size(), size / sizeof(float));
-  for (std::size_t i = 0; i < whole; ++i) std::memcpy(&fields[i], record + i * sizeof(float), sizeof(float));
+  bool finite = true;
+  for (std::size_t i = 0; i < whole; ++i) {
+    float v;
+    std::memcpy(&v, record + i * sizeof(float), sizeof(float));
+    fields[i] = v;
+    finite = finite && std::isfinite(v);
+  }
   if (whole < fields.size()) {
     // Every field from the first that does not fit reads as zero.
     std::fill(fields.begin() + static_cast<std::ptrdiff_t>(whole), fields.end(), 0.0f);
     return fail("read past the end of the record");
   }
-  for (const float f : fields)
-    if (!std::isfinite(f)) run_time_error("read", u.number, shown_name(u), "value is not a finite number");
+  if (!finite) run_time_error("read", u.number, shown_name(u), "value is not a finite number");
   return IoStatus::ok;
 }
 

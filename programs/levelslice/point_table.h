@@ -46,6 +46,9 @@ class PointTable {
   }
   // Room in memory for the first `points` points, as many as will be stored.
   void reserve(std::int32_t points);
+  // An empty table takes `points` as its points 1, 2, ... when they all fit
+  // in memory; false, and nothing taken, when not.
+  bool take_points(services::LargeVector<TablePoint>& points);
 
  private:
   TablePoint point_beyond_memory(std::int32_t k) const;

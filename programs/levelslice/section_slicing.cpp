@@ -101,7 +101,7 @@ SliceStatus slice_direction(const DirectionJob& job, std::int16_t& attribute) {
   const bool kept = job.records != nullptr && job.records->complete;
   if (kept) services::close_unit(profile_unit);
   const std::vector<SectionRange> sections =
-      kept ? loadsec(job.section_step, table, *job.records) : loadsec(job.section_step, table, profile_unit);
+      kept ? loadsec(job.section_step, table, std::move(*job.records)) : loadsec(job.section_step, table, profile_unit);
 
   services::console_list({"    "});
   services::console_formatted("(a15,i5,2f9.2,i5)",
