@@ -60,13 +60,18 @@ void register_exit_handler() {
   (void)registered;
 }
 
+// The unit found last: a program reads or writes one unit many times in a
+// row. Entries of the table stay where they are until erased.
+Unit* last_found = nullptr;
+
 Unit* find(int unit) {
+  if (last_found != nullptr && last_found->number == unit) return last_found;
   const auto it = units().find(unit);
   if (it == units().end()) {
     last_reason = "unit not open";
     return nullptr;
   }
-  return &it->second;
+  return last_found = &it->second;
 }
 
 Unit* sequential(int unit, Form form) {
@@ -270,6 +275,7 @@ IoStatus try_close_unit(int unit, Keep keep) {
   const auto it = units().find(unit);
   if (it == units().end()) return IoStatus::ok;  // closing a unit not open does nothing
   Unit u = std::move(it->second);
+  if (last_found == &it->second) last_found = nullptr;
   units().erase(it);
   const bool flushed = u.file->flush();
   u.file.reset();
