@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <random>
 #include <sstream>
 #include <fcntl.h>
@@ -292,6 +293,41 @@ TEST_F(UnformattedFile, RealsReadAsTheItemListReadsThem) {
       return seen;
     };
     EXPECT_EQ(outcomes(true), outcomes(false));
+  }
+}
+
+// Statements on units opened, closed and opened again on other files in a
+// random order each go to the file the unit has open at that moment.
+TEST_F(UnformattedFile, EachStatementGoesToTheFileItsUnitHasOpenThen) {
+  std::mt19937 random(26);
+  std::map<std::string, std::vector<std::int32_t>> written;  // by file
+  std::map<int, std::string> open_on;                        // by unit
+  for (int step = 0; step < 2000; ++step) {
+    const int unit = 1 + static_cast<int>(random() % 3);
+    const auto open = open_on.find(unit);
+    if (open == open_on.end() && random() % 2 == 0) {
+      EXPECT_EQ(try_write_unformatted(unit, {step}), IoStatus::error) << "unit " << unit << " is closed";
+    } else if (open == open_on.end() || random() % 8 == 0) {
+      const std::string name = path("f" + std::to_string(step));
+      open_unit({.unit = unit, .name = name, .disposition = Disposition::new_file, .form = Form::unformatted});
+      open_on[unit] = name;
+      written[name];
+    } else if (random() % 8 == 0) {
+      close_unit(unit);
+      open_on.erase(open);
+    } else {
+      write_unformatted(unit, {step});
+      written[open->second].push_back(step);
+    }
+  }
+  for (const auto& [unit, name] : open_on) close_unit(unit);
+  for (const auto& [name, steps] : written) {
+    open_unit({.unit = 9, .name = name, .disposition = Disposition::old_file, .form = Form::unformatted});
+    std::vector<std::int32_t> read;
+    std::int32_t v = 0;
+    while (try_read_unformatted(9, {v}) == IoStatus::ok) read.push_back(v);
+    close_unit(9);
+    EXPECT_EQ(read, steps) << name;
   }
 }
 
