@@ -102,8 +102,13 @@ std::string shown_name(const Unit& u) { return u.path.empty() ? "(scratch)" : u.
 // there could not be had. That is neither the end of the file nor a record
 // that an error branch could judge, so it ends the run, whatever branches
 // the statement has.
-void check_read(const Unit& u) {
-  if (u.file->failed()) run_time_error("read", u.number, shown_name(u), std::strerror(u.file->error_number()));
+[[noreturn]] void stop_on_failed_read(const Unit& u) {
+  run_time_error("read", u.number, shown_name(u), std::strerror(u.file->error_number()));
+}
+
+inline void check_read(const Unit& u) {
+  if (u.file->failed()) [[unlikely]]
+    stop_on_failed_read(u);
 }
 
 IoStatus write_text_record(Unit& u, std::string_view record) {
@@ -192,7 +197,7 @@ IoStatus read_fields(const Unit& u, InList fields) {
 }
 
 // read_fields for float fields only, from the record's bytes.
-IoStatus read_reals(const Unit& u, const std::uint8_t* record, std::size_t size, std::span<float> fields) {
+inline IoStatus read_reals(const Unit& u, const std::uint8_t* record, std::size_t size, std::span<float> fields) {
   const std::size_t whole = std::min(fields.size(), size / sizeof(float));
   bool finite = true;
   for (std::size_t i = 0; i < whole; ++i) {
@@ -206,7 +211,8 @@ IoStatus read_reals(const Unit& u, const std::uint8_t* record, std::size_t size,
     std::fill(fields.begin() + static_cast<std::ptrdiff_t>(whole), fields.end(), 0.0f);
     return fail("read past the end of the record");
   }
-  if (!finite) run_time_error("read", u.number, shown_name(u), "value is not a finite number");
+  if (!finite) [[unlikely]]
+    run_time_error("read", u.number, shown_name(u), "value is not a finite number");
   return IoStatus::ok;
 }
 
