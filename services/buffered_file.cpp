@@ -9,15 +9,45 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "services/large_arrays.h"
+
 namespace services {
 namespace {
 
-constexpr std::int64_t page_size = 64 * 1024;
+constexpr std::int64_t page_size = BufferedFile::page_bytes;
 // 64 MiB a file: a direct file of a few million small records stays in
 // memory however it is read.
 constexpr std::size_t max_pages = 1024;
 
 PageRead page_read = ::pread;
+
+// The memory of the pages of every file, taken in slabs of huge pages and
+// handed back when a file lets a page go: a run that reads one large file
+// after another faults its memory in once, and a huge page costs less to
+// fault in than the sixteen small ones of a single page of the cache.
+constexpr std::size_t slab_pages = 64;
+constexpr std::size_t slab_bytes = slab_pages * static_cast<std::size_t>(page_size);
+
+// Never destroyed: files are still closed at exit, after static objects go.
+std::vector<std::uint8_t*>& spare_pages() {
+  static auto* spare = new std::vector<std::uint8_t*>;
+  return *spare;
+}
+
+std::span<std::uint8_t> take_page() {
+  auto& spare = spare_pages();
+  if (spare.empty()) {
+    auto* slab = static_cast<std::uint8_t*>(allocate_large(slab_bytes));
+    for (std::size_t i = slab_pages; i-- > 0;) spare.push_back(slab + i * static_cast<std::size_t>(page_size));
+  }
+  std::uint8_t* page = spare.back();
+  spare.pop_back();
+  return {page, static_cast<std::size_t>(page_size)};
+}
+
+void recycle(std::span<std::uint8_t> bytes) {
+  if (!bytes.empty()) spare_pages().push_back(bytes.data());
+}
 
 int open_fd(const std::string& path, int flags, bool& writable) {
   writable = true;
@@ -42,6 +72,7 @@ BufferedFile::BufferedFile(int fd, bool writable, bool created, std::int64_t siz
 BufferedFile::~BufferedFile() {
   flush();
   ::close(fd_);
+  forget_pages();
 }
 
 std::unique_ptr<BufferedFile> BufferedFile::open(const std::string& path, Opening opening, std::string& reason) {
@@ -113,6 +144,7 @@ bool BufferedFile::flush() {
 }
 
 void BufferedFile::forget_pages() {
+  for (auto& [index, page] : pages_) recycle(page->bytes);
   pages_.clear();
   loaded_.clear();
   last_index_ = -1;
@@ -133,6 +165,7 @@ BufferedFile::Page* BufferedFile::load(std::int64_t pos) {
       return nullptr;
     }
     loaded_.pop_front();
+    recycle(pages_[victim]->bytes);
     pages_.erase(victim);
     if (victim == last_index_) {
       last_index_ = -1;
@@ -140,7 +173,7 @@ BufferedFile::Page* BufferedFile::load(std::int64_t pos) {
     }
   }
   auto page = std::make_unique<Page>();
-  page->bytes.assign(static_cast<std::size_t>(page_size), 0);  // bytes never written read as zero
+  page->bytes = take_page();
   const std::int64_t start = index * page_size;
   std::size_t got = 0;
   // Nothing lies on disk at or behind the size (pages written since are
@@ -151,11 +184,14 @@ BufferedFile::Page* BufferedFile::load(std::int64_t pos) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       error_ = errno;
+      recycle(page->bytes);
       return nullptr;
     }
     if (n == 0) break;  // behind the end on disk: pages still in the cache lie there
     got += static_cast<std::size_t>(n);
   }
+  // Bytes never written read as zero.
+  std::memset(page->bytes.data() + got, 0, page->bytes.size() - got);
   last_index_ = index;
   last_ = page.get();
   pages_.emplace(index, std::move(page));
@@ -182,6 +218,14 @@ int BufferedFile::byte_at(std::int64_t pos) {
   if (pos < 0 || pos >= size_) return -1;
   const Page* page = load(pos);
   return page ? page->bytes[static_cast<std::size_t>(pos % page_size)] : -1;
+}
+
+std::span<const std::uint8_t> BufferedFile::bytes_from_page(std::int64_t pos) {
+  if (pos < 0 || pos >= size_) return {};
+  const Page* page = load(pos);
+  if (!page) return {};
+  const auto offset = static_cast<std::size_t>(pos % page_size);
+  return {page->bytes.data() + offset, std::min(page->bytes.size() - offset, static_cast<std::size_t>(size_ - pos))};
 }
 
 std::int64_t BufferedFile::read_line(std::int64_t pos, std::string& line) {

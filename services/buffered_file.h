@@ -7,9 +7,11 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <deque>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -46,6 +48,19 @@ class BufferedFile {
   // Copies up to n bytes from pos; fewer at the end of the file.
   std::size_t read(std::int64_t pos, std::uint8_t* out, std::size_t n);
   int byte_at(std::int64_t pos);  // -1 at or past the end
+  // The bytes from pos to the end of its page (or of the file), as they
+  // lie in the cache: valid until the next call on the file. Empty at or
+  // past the end, or when the page cannot be read.
+  std::span<const std::uint8_t> bytes_from(std::int64_t pos) {
+    // Most calls of a sequential reader stay in the page it used last.
+    if (pos >= 0 && pos < size_ && last_ != nullptr && pos / page_bytes == last_index_) {
+      const auto offset = static_cast<std::size_t>(pos % page_bytes);
+      return {last_->bytes.data() + offset,
+              std::min(last_->bytes.size() - offset, static_cast<std::size_t>(size_ - pos))};
+    }
+    return bytes_from_page(pos);
+  }
+  static constexpr std::int64_t page_bytes = 64 * 1024;
   // Appends to `line` the bytes from pos up to a line feed (not included);
   // returns the offset after the line feed, or the size at the end.
   std::int64_t read_line(std::int64_t pos, std::string& line);
@@ -55,12 +70,13 @@ class BufferedFile {
 
  private:
   struct Page {
-    std::vector<std::uint8_t> bytes;
+    std::span<std::uint8_t> bytes;  // page_bytes of the memory of the cache
     std::size_t dirty_from = 0, dirty_to = 0;  // bytes not yet written to the file
   };
 
   BufferedFile(int fd, bool writable, bool created, std::int64_t size);
   Page* load(std::int64_t pos);  // the page that holds pos, or null on a read error
+  std::span<const std::uint8_t> bytes_from_page(std::int64_t pos);
   bool flush_page(std::int64_t index, Page& page);
   void forget_pages();
 

@@ -3,13 +3,15 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <memory>
 #include <mutex>
-#include <set>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -43,15 +45,35 @@ std::vector<std::string> entries_of(const std::string& directory) {
   return names;
 }
 
-// A name in upper case: two names are equal ignoring case when their folds
-// are equal.
-std::string folded(std::string_view name) {
-  std::string result(name);
-  for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return result;
-}
+// Names that are equal ignoring case hash alike, so that the entries of a
+// directory are indexed by their names as listed, without a folded copy.
+struct FoldHash {
+  std::size_t operator()(std::string_view name) const {
+    static const auto upper = [] {
+      std::array<unsigned char, 256> table{};
+      for (int c = 0; c < 256; ++c) table[static_cast<std::size_t>(c)] = static_cast<unsigned char>(std::toupper(c));
+      return table;
+    }();
+    std::size_t h = 14695981039346656037ull;
+    for (const char c : name) h = (h ^ upper[static_cast<unsigned char>(c)]) * 1099511628211ull;
+    return h;
+  }
+};
+struct FoldEqual {
+  bool operator()(std::string_view a, std::string_view b) const { return same_ignoring_case(a, b); }
+};
+// The entries of a directory, found by any spelling of their names.
+using Entries = std::unordered_multiset<std::string, FoldHash, FoldEqual>;
+using Spellings = std::vector<std::string>;  // in the order of a sorted listing
 
-using Spellings = std::set<std::string>;  // in the order of a sorted listing
+// The entries equal to `name` ignoring case, each once, sorted.
+Spellings spellings_in(const Entries& entries, const std::string& name) {
+  const auto [first, last] = entries.equal_range(name);
+  Spellings names(first, last);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
 
 // The entries of the directories looked up ignoring case, each indexed by
 // its fold, so that a look-up costs no listing. A directory is listed once;
@@ -62,40 +84,40 @@ using Spellings = std::set<std::string>;  // in the order of a sorted listing
 // listed again.
 class SpellingIndex {
  public:
-  // The entries of `directory` whose fold is `fold`, or null when the index
-  // cannot answer (the caller lists the directory).
+  // The entries of `directory` equal to `name` ignoring case, or nothing
+  // when the index cannot answer (the caller lists the directory).
   // `identity` is what the path named just before.
-  const Spellings* find(const std::string& directory, const DirectoryIdentity& identity, const std::string& fold) {
+  std::optional<Spellings> find(const std::string& directory, const DirectoryIdentity& identity,
+                                const std::string& name) {
     if (forked.exchange(false)) {
       // A forked child shares the parent's record of changes: reading it
       // would take changes from the parent. It keeps its own.
       forget();
     }
-    if (refused_) return nullptr;
+    if (refused_) return std::nullopt;
     if (!watcher_) {
       watcher_ = std::make_unique<DirectoryWatcher>();
       if (!watcher_->started()) {
         refused_ = true;
         watcher_.reset();
-        return nullptr;
+        return std::nullopt;
       }
     }
     apply_changes();
-    if (!watcher_) return nullptr;
+    if (!watcher_) return std::nullopt;
     Directory* entries = indexed(identity);
     if (entries == nullptr) entries = list(directory, identity);
-    if (entries == nullptr) return nullptr;
+    if (entries == nullptr) return std::nullopt;
     entries->path = directory;
-    const auto found = entries->by_fold.find(fold);
-    return found == entries->by_fold.end() ? &none_ : &found->second;
+    return spellings_in(entries->entries, name);
   }
 
   // Whether, as the index last stood, the directory last looked up by the
-  // path `directory` held no entry of the fold `fold`. A guess only, taken
-  // without asking the system: the answer is still find's.
-  bool last_seen_without(const std::string& directory, const std::string& fold) const {
+  // path `directory` held no entry equal to `name` ignoring case. A guess
+  // only, taken without asking the system: the answer is still find's.
+  bool last_seen_without(const std::string& directory, const std::string& name) const {
     for (const auto& [watch, entries] : directories_)
-      if (entries.path == directory) return !entries.by_fold.contains(fold);
+      if (entries.path == directory) return !entries.entries.contains(name);
     return false;
   }
 
@@ -109,7 +131,7 @@ class SpellingIndex {
   struct Directory {
     DirectoryIdentity identity;
     std::string path;  // that named it at the last look-up in it
-    std::unordered_map<std::string, Spellings> by_fold;
+    Entries entries;
   };
 
   Directory* indexed(const DirectoryIdentity& identity) {
@@ -124,7 +146,11 @@ class SpellingIndex {
     Directory directory{identity, path, {}};
     FindFiles find(path);
     if (!find.started()) return nullptr;
-    while (auto name = find.next()) directory.by_fold[folded(*name)].insert(std::move(*name));
+    // Gathered first, so that the index is made at its full size at once.
+    std::vector<std::string> names;
+    while (auto name = find.next()) names.push_back(std::move(*name));
+    directory.entries.reserve(names.size());
+    for (std::string& name : names) directory.entries.insert(std::move(name));
     // The watch and the listing are of the directory the path named at the
     // start, or they are not kept.
     if (directory_identity(path) != identity) return nullptr;
@@ -146,16 +172,15 @@ class SpellingIndex {
       }
       const auto at = directories_.find(change.watch);
       if (at == directories_.end()) continue;
-      auto& by_fold = at->second.by_fold;
+      Entries& entries = at->second.entries;
       switch (change.kind) {
         case EntryChange::Kind::added:
-          by_fold[folded(change.name)].insert(change.name);
+          entries.insert(change.name);  // a name already there is given once all the same
           break;
         case EntryChange::Kind::removed: {
-          const auto names = by_fold.find(folded(change.name));
-          if (names == by_fold.end()) break;
-          names->second.erase(change.name);
-          if (names->second.empty()) by_fold.erase(names);
+          // Every copy of the name as spelled, none of its other spellings.
+          auto [first, last] = entries.equal_range(change.name);
+          while (first != last) first = *first == change.name ? entries.erase(first) : std::next(first);
           break;
         }
         case EntryChange::Kind::ended:
@@ -174,13 +199,14 @@ class SpellingIndex {
   std::unique_ptr<DirectoryWatcher> watcher_;
   std::unordered_map<int, Directory> directories_;  // by watch
   std::vector<EntryChange> changes_;
-  const Spellings none_;
 };
 
 std::mutex index_lock;
+// Never destroyed: freeing the entries of a large directory at exit is
+// time spent for nothing.
 SpellingIndex& spelling_index() {
-  static SpellingIndex index;
-  return index;
+  static auto* index = new SpellingIndex;
+  return *index;
 }
 
 // The entries of `directory` equal to `name` ignoring case, in the order of
@@ -189,8 +215,7 @@ std::vector<std::string> spellings_of(const std::string& directory, const Direct
                                       std::string_view name) {
   {
     const std::lock_guard lock(index_lock);
-    if (const Spellings* found = spelling_index().find(directory, identity, folded(name)))
-      return {found->begin(), found->end()};
+    if (auto found = spelling_index().find(directory, identity, std::string(name))) return std::move(*found);
   }
   std::vector<std::string> names;
   for (auto& entry : entries_of(directory))
@@ -301,16 +326,15 @@ bool missing_by_index(const std::string& exact) {
   const std::string directory = slash == std::string::npos ? std::string(".")
                                 : slash == 0                ? std::string("/")
                                                             : exact.substr(0, slash);
-  const std::string fold = folded(leaf);
   {
     const std::lock_guard lock(index_lock);
-    if (!spelling_index().last_seen_without(directory, fold)) return false;
+    if (!spelling_index().last_seen_without(directory, leaf)) return false;
   }
   const auto identity = directory_identity(directory);
   if (!identity) return false;
   const std::lock_guard lock(index_lock);
-  const Spellings* found = spelling_index().find(directory, *identity, fold);
-  return found != nullptr && found->empty();
+  const auto found = spelling_index().find(directory, *identity, leaf);
+  return found && found->empty();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -59,13 +60,18 @@ void register_exit_handler() {
   (void)registered;
 }
 
+// The unit found last: a program reads or writes one unit many times in a
+// row. Entries of the table stay where they are until erased.
+Unit* last_found = nullptr;
+
 Unit* find(int unit) {
+  if (last_found != nullptr && last_found->number == unit) return last_found;
   const auto it = units().find(unit);
   if (it == units().end()) {
     last_reason = "unit not open";
     return nullptr;
   }
-  return &it->second;
+  return last_found = &it->second;
 }
 
 Unit* sequential(int unit, Form form) {
@@ -96,8 +102,13 @@ std::string shown_name(const Unit& u) { return u.path.empty() ? "(scratch)" : u.
 // there could not be had. That is neither the end of the file nor a record
 // that an error branch could judge, so it ends the run, whatever branches
 // the statement has.
-void check_read(const Unit& u) {
-  if (u.file->failed()) run_time_error("read", u.number, shown_name(u), std::strerror(u.file->error_number()));
+[[noreturn]] void stop_on_failed_read(const Unit& u) {
+  run_time_error("read", u.number, shown_name(u), std::strerror(u.file->error_number()));
+}
+
+inline void check_read(const Unit& u) {
+  if (u.file->failed()) [[unlikely]]
+    stop_on_failed_read(u);
 }
 
 IoStatus write_text_record(Unit& u, std::string_view record) {
@@ -126,11 +137,23 @@ IoStatus write_segmented(Unit& u, std::span<const std::uint8_t> record) {
     const std::uint8_t start = start_byte;
     if (!u.file->write(0, &start, 1)) return fail("write failed");
   }
-  Bytes& blocks = u.blocks;
-  blocks.clear();
-  append_segmented_blocks(record, blocks);
-  blocks.push_back(end_byte);
-  const IoStatus s = write_at(u, blocks.data(), blocks.size(), 0);
+  IoStatus s = IoStatus::ok;
+  if (record.size() <= block_bytes) {
+    // One block: its two length bytes around the record, then the end byte.
+    std::uint8_t block[block_bytes + 3];
+    const auto n = static_cast<std::uint8_t>(record.size());
+    block[0] = n;
+    if (n > 0) std::memcpy(block + 1, record.data(), n);
+    block[n + 1] = n;
+    block[n + 2] = end_byte;
+    s = write_at(u, block, n + 3u, 0);
+  } else {
+    Bytes& blocks = u.blocks;
+    blocks.clear();
+    append_segmented_blocks(record, blocks);
+    blocks.push_back(end_byte);
+    s = write_at(u, blocks.data(), blocks.size(), 0);
+  }
   if (s == IoStatus::ok) u.pos -= 1;  // the next record replaces the end byte
   return s;
 }
@@ -170,6 +193,26 @@ IoStatus read_fields(const Unit& u, InList fields) {
   if (reader.failed()) return fail("read past the end of the record");
   for (const InItem& f : fields)
     if (!finite(f)) run_time_error("read", u.number, shown_name(u), "value is not a finite number");
+  return IoStatus::ok;
+}
+
+// read_fields for float fields only, from the record's bytes.
+inline IoStatus read_reals(const Unit& u, const std::uint8_t* record, std::size_t size, std::span<float> fields) {
+  const std::size_t whole = std::min(fields.size(), size / sizeof(float));
+  bool finite = true;
+  for (std::size_t i = 0; i < whole; ++i) {
+    float v;
+    std::memcpy(&v, record + i * sizeof(float), sizeof(float));
+    fields[i] = v;
+    finite = finite && std::isfinite(v);
+  }
+  if (whole < fields.size()) {
+    // Every field from the first that does not fit reads as zero.
+    std::fill(fields.begin() + static_cast<std::ptrdiff_t>(whole), fields.end(), 0.0f);
+    return fail("read past the end of the record");
+  }
+  if (!finite) [[unlikely]]
+    run_time_error("read", u.number, shown_name(u), "value is not a finite number");
   return IoStatus::ok;
 }
 
@@ -238,6 +281,7 @@ IoStatus try_close_unit(int unit, Keep keep) {
   const auto it = units().find(unit);
   if (it == units().end()) return IoStatus::ok;  // closing a unit not open does nothing
   Unit u = std::move(it->second);
+  if (last_found == &it->second) last_found = nullptr;
   units().erase(it);
   const bool flushed = u.file->flush();
   u.file.reset();
@@ -379,6 +423,27 @@ IoStatus try_read_unformatted(int unit, InList fields) {
   if (!u) return IoStatus::error;
   const IoStatus s = read_segmented_record(*u, u->record);
   return s == IoStatus::ok ? read_fields(*u, fields) : s;
+}
+
+IoStatus try_read_reals(int unit, std::span<float> fields) {
+  Unit* u = sequential(unit, Form::unformatted);
+  if (!u) return IoStatus::error;
+  // A record of one block that lies in the page at hand is taken where it
+  // lies; any other (the first record, whose start byte is checked, one
+  // across pages, a broken one, the end) the way every record is read.
+  if (!u->past_end && u->pos > 1) {
+    const std::span<const std::uint8_t> here = u->file->bytes_from(u->pos);
+    if (!here.empty()) {
+      const std::size_t n = here[0];
+      if (n <= block_bytes && here.size() >= n + 2 && here[n + 1] == here[0]) {
+        check_read(*u);
+        u->pos += static_cast<std::int64_t>(n) + 2;
+        return read_reals(*u, here.data() + 1, n, fields);
+      }
+    }
+  }
+  const IoStatus s = read_segmented_record(*u, u->record);
+  return s == IoStatus::ok ? read_reals(*u, u->record.data(), u->record.size(), fields) : s;
 }
 
 void read_unformatted(int unit, InList fields) { require(try_read_unformatted(unit, fields), "read", unit); }

@@ -65,6 +65,10 @@ IoStatus try_write_unformatted(int unit, OutList fields);
 void write_unformatted(int unit, OutList fields);
 IoStatus try_read_unformatted(int unit, InList fields);  // a field past the record is an error
 void read_unformatted(int unit, InList fields);
+// A record read into 32-bit reals only: the statement try_read_unformatted
+// makes of the same float fields (the same outcomes, values, positions and
+// stops), without an item list, for readers of millions of small records.
+IoStatus try_read_reals(int unit, std::span<float> fields);
 IoStatus try_write_record(int unit, std::span<const std::uint8_t> record);
 IoStatus try_read_record(int unit, Bytes& record);
 

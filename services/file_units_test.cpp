@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <random>
+#include <sstream>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -16,6 +21,7 @@
 #include "services/io_test_support.h"
 #include "services/program_stop.h"
 #include "services/record_fields.h"
+#include "services/segmented_records.h"
 
 namespace services {
 namespace {
@@ -56,7 +62,8 @@ TEST_F(UnformattedFile, SplitsRecordsIntoBlocks) {
   const struct {
     std::size_t size;
     std::vector<int> marks;
-  } cases[] = {{0, {0, 0}}, {8, {8, 8}}, {128, {128, 128}}, {300, {129, 129, 129, 129, 44, 44}}};
+  } cases[] = {{0, {0, 0}}, {8, {8, 8}}, {128, {128, 128}}, {129, {129, 129, 1, 1}},
+               {300, {129, 129, 129, 129, 44, 44}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);
     const auto image = file_with_records({c.size});
@@ -232,6 +239,98 @@ TEST_F(UnformattedFile, EndOfFileThenBackspaceAppends) {
   EXPECT_EQ(marks(image), (std::vector<int>{4, 4, 2, 2}));
 }
 
+// Files of small records of reals as the section readers meet them, some
+// broken (a wrong byte, cut short, no start or end byte, a real that is no
+// number), read once field by field through the item list and once as
+// reals, with the same field counts: every outcome the same, down to the
+// values, the message of an error and the stop.
+TEST_F(UnformattedFile, RealsReadAsTheItemListReadsThem) {
+  std::mt19937 random(15);
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int trial = 0; trial < 300; ++trial) {
+    SCOPED_TRACE(trial);
+    std::string image(1, pick(20) == 0 ? '\x4a' : '\x4b');
+    const int records = pick(4) == 0 ? 20000 : pick(12);  // many: records across pages
+    for (int r = 0; r < records; ++r) {
+      static constexpr std::size_t sizes[] = {0, 3, 4, 8, 8, 8, 12, 128, 132, 300};
+      std::vector<float> values(sizes[pick(10)] / 4 + 1);
+      for (float& v : values) v = pick(5000) == 0 ? std::nanf("") : static_cast<float>(pick(2000) - 1000) / 8.0f;
+      Bytes record(reinterpret_cast<const std::uint8_t*>(values.data()),
+                   reinterpret_cast<const std::uint8_t*>(values.data()) + sizes[pick(10)] % (values.size() * 4 + 1));
+      const Bytes blocks = segmented_blocks(record);
+      image.append(blocks.begin(), blocks.end());
+    }
+    if (pick(3) != 0) image += '\x82';
+    if (pick(4) == 0 && image.size() > 1) image[1 + static_cast<std::size_t>(pick(static_cast<int>(image.size() - 1)))] = static_cast<char>(pick(256));
+    if (pick(4) == 0) image.resize(static_cast<std::size_t>(pick(static_cast<int>(image.size()) + 1)));
+    put_file(path("r.unf"), image);
+
+    const unsigned seed = random();
+    const auto outcomes = [&](bool as_reals) {
+      std::mt19937 counts(seed);
+      std::vector<std::string> seen;
+      open("r.unf", Disposition::old_file);
+      testing::ConsoleCapture console;
+      try {
+        for (;;) {
+          const std::size_t n = counts() % 3 + 1;
+          float f[3] = {-1.0f, -1.0f, -1.0f};
+          const IoStatus s = as_reals ? try_read_reals(7, std::span<float>(f, n))
+                             : n == 1 ? try_read_unformatted(7, {f[0]})
+                             : n == 2 ? try_read_unformatted(7, {f[0], f[1]})
+                                      : try_read_unformatted(7, {f[0], f[1], f[2]});
+          std::ostringstream line;
+          line << static_cast<int>(s) << " " << at_end_of_file(7);
+          for (const float v : f) line << " " << std::bit_cast<std::uint32_t>(v);
+          seen.push_back(line.str());
+          if (s == IoStatus::error) unit_error("read", 7);
+          if (s == IoStatus::end_of_file && counts() % 2 == 0) break;
+        }
+      } catch (const RunStop& stop) {
+        seen.push_back(std::to_string(stop.status) + " " + console.bytes());
+      }
+      reset_units();
+      return seen;
+    };
+    EXPECT_EQ(outcomes(true), outcomes(false));
+  }
+}
+
+// Statements on units opened, closed and opened again on other files in a
+// random order each go to the file the unit has open at that moment.
+TEST_F(UnformattedFile, EachStatementGoesToTheFileItsUnitHasOpenThen) {
+  std::mt19937 random(26);
+  std::map<std::string, std::vector<std::int32_t>> written;  // by file
+  std::map<int, std::string> open_on;                        // by unit
+  for (int step = 0; step < 2000; ++step) {
+    const int unit = 1 + static_cast<int>(random() % 3);
+    const auto open = open_on.find(unit);
+    if (open == open_on.end() && random() % 2 == 0) {
+      EXPECT_EQ(try_write_unformatted(unit, {step}), IoStatus::error) << "unit " << unit << " is closed";
+    } else if (open == open_on.end() || random() % 8 == 0) {
+      const std::string name = path("f" + std::to_string(step));
+      open_unit({.unit = unit, .name = name, .disposition = Disposition::new_file, .form = Form::unformatted});
+      open_on[unit] = name;
+      written[name];
+    } else if (random() % 8 == 0) {
+      close_unit(unit);
+      open_on.erase(open);
+    } else {
+      write_unformatted(unit, {step});
+      written[open->second].push_back(step);
+    }
+  }
+  for (const auto& [unit, name] : open_on) close_unit(unit);
+  for (const auto& [name, steps] : written) {
+    open_unit({.unit = 9, .name = name, .disposition = Disposition::old_file, .form = Form::unformatted});
+    std::vector<std::int32_t> read;
+    std::int32_t v = 0;
+    while (try_read_unformatted(9, {v}) == IoStatus::ok) read.push_back(v);
+    close_unit(9);
+    EXPECT_EQ(read, steps) << name;
+  }
+}
+
 class DirectFile : public IoTest {
  protected:
   void open() {
@@ -256,6 +355,31 @@ TEST_F(DirectFile, RecordWrittenFirstAtThreeAndShortWritePadded) {
   EXPECT_EQ(try_read_direct(9, 4, {x}), IoStatus::end_of_file);
   EXPECT_EQ(try_read_direct(9, 0, {x}), IoStatus::error);
   EXPECT_EQ(try_write_direct(9, 1, {1, 2, 3, 4}), IoStatus::error);
+}
+
+TEST_F(DirectFile, GapsReadAsZeroInTheMemoryOfAFileClosedBefore) {
+  // The pages of a closed file serve the next one: what they held before
+  // must not show through where nothing has been written.
+  open_unit({.unit = 8, .name = path("full.dat"), .form = Form::unformatted, .access = Access::direct,
+             .record_length = 12});
+  for (int n = 1; n <= 20000; ++n) write_direct(8, n, {-1.0f, -2.0f, -3.0f});
+  float x = 0, y = 0, z = 0;
+  for (int n = 1; n <= 20000; ++n) read_direct(8, n, {x, y, z});
+  close_unit(8);
+  open();
+  write_direct(9, 3, {1.0f, 2.0f, 3.0f});
+  write_direct(9, 6000, {std::int16_t{7}});
+  for (const int n : {1, 2, 4, 5999}) {
+    read_direct(9, n, {x, y, z});
+    EXPECT_EQ(std::vector<float>({x, y, z}), std::vector<float>(3, 0.0f)) << n;
+  }
+  close_unit(9);
+  const auto image = bytes_of(path("d.dat"));
+  std::vector<int> expected(72000, 0);
+  const int record_3[] = {0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0x40, 0x40};  // 1.0, 2.0, 3.0
+  std::copy(std::begin(record_3), std::end(record_3), expected.begin() + 24);
+  expected[5999 * 12] = 7;
+  EXPECT_EQ(image, expected);
 }
 
 TEST_F(DirectFile, ManyRecordsReadAtRandom) {
@@ -451,6 +575,13 @@ TEST_F(ReadError, FailedReadInTheMiddleEndsTheRunEvenWithBranches) {
        [](int, std::int32_t& v) { return try_read_list(7, {v}); }},
       {"unformatted", unformatted, [](int n) { write_unformatted(7, {n, 1.0f, 2.0f}); },
        [](int, std::int32_t& v) { return try_read_unformatted(7, {v}); }},
+      {"unformatted reals", unformatted, [](int n) { write_unformatted(7, {static_cast<float>(n), 1.0f}); },
+       [](int, std::int32_t& v) {
+         float f[2] = {};
+         const IoStatus s = try_read_reals(7, f);
+         v = static_cast<std::int32_t>(f[0]);
+         return s;
+       }},
       {"direct", direct, [](int n) { write_direct(7, n, {n, 1.0f, 2.0f}); },
        [](int n, std::int32_t& v) { return try_read_direct(7, n, {v}); }},
   };

@@ -1,21 +1,10 @@
 #include "services/record_fields.h"
 
-#include <bit>
 #include <cstring>
 #include <type_traits>
 
 namespace services {
 namespace {
-
-// Records are little-endian on disk; the fields are copied as they lie in
-// memory, which is right only on a little-endian host.
-static_assert(std::endian::native == std::endian::little, "record fields assume a little-endian host");
-
-template <class T>
-void append(Bytes& bytes, T value) {
-  const auto* p = reinterpret_cast<const std::uint8_t*>(&value);
-  bytes.insert(bytes.end(), p, p + sizeof(T));
-}
 
 template <class... F>
 struct Overload : F... {
@@ -24,10 +13,6 @@ struct Overload : F... {
 
 }  // namespace
 
-RecordBuilder& RecordBuilder::real(float v) { return append(bytes_, v), *this; }
-RecordBuilder& RecordBuilder::real64(double v) { return append(bytes_, v), *this; }
-RecordBuilder& RecordBuilder::int32(std::int32_t v) { return append(bytes_, v), *this; }
-RecordBuilder& RecordBuilder::int16(std::int16_t v) { return append(bytes_, v), *this; }
 
 RecordBuilder& RecordBuilder::text(std::string_view v, std::size_t length) {
   for (std::size_t i = 0; i < length; ++i) bytes_.push_back(i < v.size() ? static_cast<std::uint8_t>(v[i]) : ' ');

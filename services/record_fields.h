@@ -2,7 +2,9 @@
 // a builder for records whose layout varies, and a reader over one record.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -12,10 +14,11 @@ namespace services {
 
 class RecordBuilder {
  public:
-  RecordBuilder& real(float v);
-  RecordBuilder& real64(double v);
-  RecordBuilder& int32(std::int32_t v);
-  RecordBuilder& int16(std::int16_t v);
+  // Inline: a writer of millions of small records builds each field by field.
+  RecordBuilder& real(float v) { return append(v); }
+  RecordBuilder& real64(double v) { return append(v); }
+  RecordBuilder& int32(std::int32_t v) { return append(v); }
+  RecordBuilder& int16(std::int16_t v) { return append(v); }
   RecordBuilder& text(std::string_view v, std::size_t length);  // blank-padded or cut
   RecordBuilder& bytes(std::span<const std::uint8_t> v);
   RecordBuilder& item(const OutItem& v);
@@ -23,6 +26,16 @@ class RecordBuilder {
   void clear() { bytes_.clear(); }  // for the next record, keeping the memory
 
  private:
+  // The value's bytes as they lie in memory, which are the bytes of the
+  // file only on a little-endian host.
+  static_assert(std::endian::native == std::endian::little, "record fields assume a little-endian host");
+  template <class T>
+  RecordBuilder& append(T value) {
+    const std::size_t at = bytes_.size();
+    bytes_.resize(at + sizeof(T));
+    std::memcpy(bytes_.data() + at, &value, sizeof(T));
+    return *this;
+  }
   Bytes bytes_;
 };
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
+#include <random>
 #include <fstream>
 #include <iterator>
 
@@ -47,6 +49,22 @@ TEST_F(ChainFilesTest, CrossingFileBytesAreHeaderCrossingsAndLevelEnds) {
   const std::string expected = "K" + block(le_float(2.0f) + le_int32(1)) + block(crossing) +
                                block(level_end + le_int16(1)) + block(level_end + le_int16(1)) + "\x82";
   EXPECT_EQ(contents(dir / "dz.y"), expected);
+}
+
+TEST_F(ChainFilesTest, CrossingRecordsAreTheRecordsOfTheirFieldsWrittenOneByOne) {
+  std::mt19937 random(18);
+  const auto any = [&] { return std::bit_cast<float>(static_cast<std::uint32_t>(random()) & 0xbfffffffu); };
+  services::open_unit({1, dir / "a", services::Disposition::new_file, services::Form::unformatted});
+  services::open_unit({2, dir / "b", services::Disposition::new_file, services::Form::unformatted});
+  for (int i = 0; i < 500; ++i) {
+    const CrossingRecord r{any(), any(), any(), static_cast<std::int32_t>(random()),
+                           static_cast<std::int16_t>(random())};
+    write_crossing(1, r);
+    services::write_unformatted(2, {r.x, r.y, r.z, r.kind, r.attribute});
+  }
+  services::close_unit(1);
+  services::close_unit(2);
+  EXPECT_EQ(contents(dir / "a"), contents(dir / "b"));
 }
 
 TEST_F(ChainFilesTest, CrossingFileReadsBackLevelByLevel) {

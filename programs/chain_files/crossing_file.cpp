@@ -2,6 +2,7 @@
 
 #include "programs/chain_files/chain_units.h"
 #include "services/file_units.h"
+#include "services/record_fields.h"
 
 namespace chain_files {
 
@@ -16,7 +17,12 @@ void write_crossing_header(int unit, SectionDirection direction) {
 }
 
 void write_crossing(int unit, const CrossingRecord& r) {
-  services::write_unformatted(unit, {r.x, r.y, r.z, r.kind, r.attribute});
+  // The record of write_unformatted(unit, {x, y, z, kind, attribute}),
+  // built without its item list: a slicing run writes a million of them.
+  static services::RecordBuilder record;
+  record.clear();
+  record.real(r.x).real(r.y).real(r.z).int32(r.kind).int16(r.attribute);
+  if (services::try_write_record(unit, record.record()) != IoStatus::ok) services::unit_error("write", unit);
 }
 
 IoStatus read_crossing_header(int unit, CrossingHeader& header) {

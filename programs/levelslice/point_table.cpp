@@ -29,6 +29,12 @@ void PointTable::reserve(std::int32_t points) {
   if (points > 0) memory_.reserve(static_cast<std::size_t>(std::min(points, memory_points_)));
 }
 
+bool PointTable::take_points(services::LargeVector<TablePoint>& points) {
+  if (!memory_.empty() || points.size() > static_cast<std::size_t>(memory_points_)) return false;
+  memory_.swap(points);
+  return true;
+}
+
 TablePoint PointTable::point_beyond_memory(std::int32_t k) const {
   if (k < 1) return unreadable;
   if (k <= memory_points_) return unreadable;  // in memory but never stored

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "services/large_arrays.h"
+
 namespace levelslice {
 
 inline constexpr std::int32_t default_memory_points = 2500000;
@@ -42,13 +44,11 @@ class PointTable {
     if (k >= 1 && i < memory_.size()) return memory_[i];
     return point_beyond_memory(k);
   }
-  // Asks for point k to be brought into the cache, ahead of its getpt.
-  void prefetch(std::int32_t k) const {
-    const auto i = static_cast<std::size_t>(k) - 1;
-    if (k >= 1 && i < memory_.size()) __builtin_prefetch(&memory_[i]);
-  }
   // Room in memory for the first `points` points, as many as will be stored.
   void reserve(std::int32_t points);
+  // An empty table takes `points` as its points 1, 2, ... when they all fit
+  // in memory; false, and nothing taken, when not.
+  bool take_points(services::LargeVector<TablePoint>& points);
 
  private:
   TablePoint point_beyond_memory(std::int32_t k) const;
@@ -56,7 +56,7 @@ class PointTable {
 
   int overflow_unit_;
   std::int32_t memory_points_;
-  std::vector<TablePoint> memory_;
+  services::LargeVector<TablePoint> memory_;
 };
 
 }  // namespace levelslice

@@ -23,28 +23,37 @@ void write_run(int unit, std::optional<Run>& run) {
   run.reset();
 }
 
-// The records as read, while they fit.
+// What the loading makes of the records as read, while the points fit.
 class Keeper {
  public:
   Keeper(ProfileRecords* kept, int unit) : kept_(kept) {
     if (kept_ == nullptr) return;
     *kept_ = {};
-    // Every value takes four bytes of the file: room for all of them at once.
+    // A point record takes ten bytes of the file: room for all of them at once.
     std::error_code failed;
     const auto bytes = std::filesystem::file_size(services::unit_file_name(unit), failed);
-    if (!failed) kept_->values.reserve(std::min<std::uintmax_t>(bytes / 4, max_kept_values));
+    if (!failed) kept_->points.reserve(std::min<std::uintmax_t>(bytes / 10 + 1, max_kept_points));
   }
-  void add(float v) {
+  void direction(std::int32_t d) {
+    if (kept_ != nullptr) kept_->direction = d;
+  }
+  void section(float c) {
+    c_ = c;
+    first_ = kept_ == nullptr ? 0 : static_cast<std::int32_t>(kept_->points.size()) + 1;
+  }
+  // A point record of the section that is not its end record.
+  void point(float a, float z) {
     if (kept_ == nullptr) return;
-    if (kept_->values.size() >= max_kept_values) {
+    if (kept_->points.size() >= max_kept_points) {
       *kept_ = {};
       kept_ = nullptr;
       return;
     }
-    kept_->values.push_back(v);
+    // Sections at constant x (0) hold y along them; at constant y, x.
+    kept_->points.push_back(kept_->direction == 1 ? TablePoint{a, c_, z} : TablePoint{c_, a, z});
   }
-  void direction(std::int32_t d) {
-    if (kept_ != nullptr) kept_->direction = d;
+  void section_end() {
+    if (kept_ != nullptr) kept_->sections.push_back({first_, static_cast<std::int32_t>(kept_->points.size())});
   }
   void complete() {
     if (kept_ != nullptr) kept_->complete = true;
@@ -52,6 +61,8 @@ class Keeper {
 
  private:
   ProfileRecords* kept_;
+  float c_ = 0.0f;
+  std::int32_t first_ = 0;
 };
 
 }  // namespace
@@ -66,29 +77,33 @@ ProfileScan runends(int output_unit, int input_unit, ProfileRecords* kept) {
   keeper.direction(direction);
   for (;;) {
     float c = 0.0f;
-    if (services::try_read_unformatted(input_unit, {c}) != IoStatus::ok) {
+    if (services::try_read_reals(input_unit, {&c, 1}) != IoStatus::ok) {
       keeper.complete();
       break;
     }
-    keeper.add(c);
-    if (c > no_height) continue;  // a section without points
+    keeper.section(c);
+    if (c > no_height) {  // a section without points
+      keeper.section_end();
+      continue;
+    }
     std::optional<Run> run;
     bool file_ends = false;
     for (;;) {
-      float a = 0.0f;
-      float z = 0.0f;
-      if (services::try_read_unformatted(input_unit, {a, z}) != IoStatus::ok) {
+      float point[2] = {};
+      if (services::try_read_reals(input_unit, point) != IoStatus::ok) {
         file_ends = true;  // a run in progress is not written
         break;
       }
-      keeper.add(a);
-      keeper.add(z);
+      const float a = point[0];
+      const float z = point[1];
       ++scan.count;
       if (z > -99990.0f) scan.zlow = std::min(scan.zlow, z);
       if (a > no_height) {
         write_run(output_unit, run);
+        keeper.section_end();
         break;
       }
+      keeper.point(a, z);
       if (z > no_height) {
         write_run(output_unit, run);
         continue;

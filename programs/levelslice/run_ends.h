@@ -20,12 +20,12 @@ struct ProfileScan {
 // record above 90000 has no point records, the first one of the file too:
 // read as a point record, the section record after it would end the scan
 // and leave the file without runs and without a lowest z.
-// When `kept` is given, the records read are kept there too, for the
-// loading, unless the file holds more than max_kept_values of them.
+// When `kept` is given, what the loading makes of the records read is
+// kept there too, unless the file holds more than max_kept_points points.
 ProfileScan runends(int output_unit, int input_unit, ProfileRecords* kept = nullptr);
 
 // As much memory as the point table takes before it spills to its file:
 // a file of more points than that is read again.
-inline constexpr std::size_t max_kept_values = 3 * static_cast<std::size_t>(default_memory_points);
+inline constexpr std::size_t max_kept_points = default_memory_points;
 
 }  // namespace levelslice

@@ -13,38 +13,19 @@ namespace {
 class UnitRecords {
  public:
   explicit UnitRecords(int unit) : unit_(unit) { services::read_unformatted(unit_, {h_, direction}); }
-  bool section(float& c) { return services::try_read_unformatted(unit_, {c}) == services::IoStatus::ok; }
-  bool point(float& a, float& z) { return services::try_read_unformatted(unit_, {a, z}) == services::IoStatus::ok; }
+  bool section(float& c) { return services::try_read_reals(unit_, {&c, 1}) == services::IoStatus::ok; }
+  bool point(float& a, float& z) {
+    float read[2] = {a, z};
+    const bool ok = services::try_read_reals(unit_, read) == services::IoStatus::ok;
+    a = read[0];
+    z = read[1];
+    return ok;
+  }
   std::int32_t direction = 0;
 
  private:
   int unit_;
   float h_ = 0.0f;
-};
-
-// The records the scan kept, read in the same order. A section record and
-// a point record are where the loading asks for them, since it asks in the
-// order the scan read.
-class KeptRecords {
- public:
-  explicit KeptRecords(const ProfileRecords& records) : direction(records.direction), values_(records.values) {}
-  bool section(float& c) {
-    if (at_ >= values_.size()) return false;
-    c = values_[at_++];
-    return true;
-  }
-  bool point(float& a, float& z) {
-    if (at_ + 1 >= values_.size()) return false;
-    a = values_[at_];
-    z = values_[at_ + 1];
-    at_ += 2;
-    return true;
-  }
-  std::int32_t direction;
-
- private:
-  const std::vector<float>& values_;
-  std::size_t at_ = 0;
 };
 
 template <class Records>
@@ -91,10 +72,32 @@ std::vector<SectionRange> loadsec(int section_step, PointTable& table, int profi
 }
 
 std::vector<SectionRange> loadsec(int section_step, PointTable& table, const ProfileRecords& records) {
-  // At most one point a point record: two values each.
-  table.reserve(static_cast<std::int32_t>(std::min<std::size_t>(records.values.size() / 2, INT32_MAX)));
-  KeptRecords kept(records);
-  return load_sections(section_step, table, kept);
+  // The taken sections and their points, numbered afresh, as the reading
+  // of the file takes them: a section is taken as its record is read.
+  std::vector<SectionRange> sections;
+  table.reserve(static_cast<std::int32_t>(std::min<std::size_t>(records.points.size(), INT32_MAX)));
+  std::int32_t count = 0;
+  int since_taken = section_step;
+  for (const SectionRange& s : records.sections) {
+    const bool taken = section_step == 0 || since_taken == section_step;
+    if (taken) {
+      since_taken = 0;
+      const std::int32_t first = count + 1;
+      for (std::int32_t k = s.first; k <= s.last; ++k) {
+        const TablePoint& p = records.points[static_cast<std::size_t>(k) - 1];
+        table.putpt(++count, p.x, p.y, p.z);
+      }
+      sections.push_back({first, count});
+    }
+    ++since_taken;
+  }
+  return sections;
+}
+
+std::vector<SectionRange> loadsec(int section_step, PointTable& table, ProfileRecords&& records) {
+  // Every section taken: the kept points are the table as it stands.
+  if ((section_step == 0 || section_step == 1) && table.take_points(records.points)) return std::move(records.sections);
+  return loadsec(section_step, table, static_cast<const ProfileRecords&>(records));
 }
 
 }  // namespace levelslice

@@ -4,6 +4,7 @@
 #include "programs/levelslice/level_sweep.h"
 #include "services/console.h"
 #include "services/file_units.h"
+#include "services/large_arrays.h"
 #include "services/progress_bar.h"
 #include "services/sequential_open.h"
 #include "services/real_arithmetic.h"
@@ -45,28 +46,44 @@ void slice_levels(const PointTable& table, const std::vector<SectionRange>& sect
   add_segments(sweep, table, sections);
   sweep.finish();
 
+  // Where each segment crosses each level it spans, found segment by
+  // segment, so that the table is read in its order rather than once per
+  // level at points far apart; kept by level, for the records in file order.
+  struct Crossed {
+    float x, y;
+    std::int8_t kind;       // a CrossingKind
+    std::int8_t attribute;  // crosspt's
+  };
+  services::LargeVector<Crossed> crossed(sweep.slot_count());
+  sweep.for_each_slot([&](int level, std::size_t slot, const LevelSweep::Entry& e) {
+    const float z_cut = cut_z[static_cast<std::size_t>(level)];
+    const TablePoint p0 = table.getpt(e.second_point - 1);
+    const TablePoint p1 = table.getpt(e.second_point);
+    const float z0 = e.first_raised ? raise_at_level(p0.z, z_cut) : p0.z;
+    const float z1 = raise_at_level(p1.z, z_cut);
+    const CrossingKind kind = crossing_kind(z0, z1, z_cut);
+    Crossed& out = crossed[slot];
+    out.kind = static_cast<std::int8_t>(kind);
+    if (kind == CrossingKind::none) return;
+    const CrossingPoint c = crosspt(p0.x, p0.y, z0, p1.x, p1.y, z1, z_cut, rules.tan_a);
+    out.x = c.x;
+    out.y = c.y;
+    out.attribute = static_cast<std::int8_t>(c.attribute);
+  });
+
   const int total = static_cast<int>(cut_z.size());
   for (int lv = 0; lv < total; ++lv) {
     if (progress) progress(total, lv + 1);
     const float z_cut = cut_z[static_cast<std::size_t>(lv)];
     if (rules.difference) rules.difference->start_level();
-    const std::vector<LevelSweep::Entry> entries = sweep.segments_at(lv);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      // The segments of a level lie far apart in the table.
-      constexpr std::size_t ahead = 16;
-      if (i + ahead < entries.size()) table.prefetch(entries[i + ahead].second_point - 1);
-      const LevelSweep::Entry& e = entries[i];
-      const TablePoint p0 = table.getpt(e.second_point - 1);
-      const TablePoint p1 = table.getpt(e.second_point);
-      const float z0 = e.first_raised ? raise_at_level(p0.z, z_cut) : p0.z;
-      const float z1 = raise_at_level(p1.z, z_cut);
-      const CrossingKind kind = crossing_kind(z0, z1, z_cut);
-      if (kind == CrossingKind::none) continue;
-      const CrossingPoint c = crosspt(p0.x, p0.y, z0, p1.x, p1.y, z1, z_cut, rules.tan_a);
+    const auto [first, last] = sweep.slots_of(lv);
+    for (std::size_t slot = first; slot < last; ++slot) {
+      const Crossed& c = crossed[slot];
+      if (c.kind == static_cast<std::int8_t>(CrossingKind::none)) continue;
       attribute = c.attribute;
       if (rules.difference && attribute == 1) attribute = rules.difference->ondiff(c.x, c.y);
       if (rules.steep_only && attribute == 0) continue;
-      sink({c.x, c.y, z_cut, static_cast<std::int32_t>(kind), attribute});
+      sink({c.x, c.y, z_cut, static_cast<std::int32_t>(c.kind), attribute});
     }
     sink(level_end_record(attribute));
   }
@@ -84,7 +101,7 @@ SliceStatus slice_direction(const DirectionJob& job, std::int16_t& attribute) {
   const bool kept = job.records != nullptr && job.records->complete;
   if (kept) services::close_unit(profile_unit);
   const std::vector<SectionRange> sections =
-      kept ? loadsec(job.section_step, table, *job.records) : loadsec(job.section_step, table, profile_unit);
+      kept ? loadsec(job.section_step, table, std::move(*job.records)) : loadsec(job.section_step, table, profile_unit);
 
   services::console_list({"    "});
   services::console_formatted("(a15,i5,2f9.2,i5)",

@@ -47,7 +47,7 @@ struct DirectionJob {
   std::int32_t memory_points = default_memory_points;
   // The profile file's records as the run-end scan kept them; when they are
   // complete, the file is opened but not read again.
-  const ProfileRecords* records = nullptr;
+  ProfileRecords* records = nullptr;  // taken over by the loading
 };
 
 enum class SliceStatus {

@@ -313,13 +313,16 @@ TEST_F(SectionLoading, KeptRecordsLoadAsTheFileReadsAgain) {
     ++complete;
     for (const int step : {0, 1, 2, 3}) {
       PointTable from_records;
+      PointTable taken_over;
       PointTable from_file;
       const auto ranges = loadsec(step, from_records, kept);
+      ASSERT_EQ(ranges, loadsec(step, taken_over, ProfileRecords(kept)));
       services::open_unit({7, path("usi.x"), services::Disposition::old_file, services::Form::unformatted});
       ASSERT_EQ(ranges, loadsec(step, from_file, 7));
       for (std::int32_t k = 0; k <= 120; ++k) {
-        const TablePoint a = from_records.getpt(k), b = from_file.getpt(k);
+        const TablePoint a = from_records.getpt(k), b = from_file.getpt(k), c = taken_over.getpt(k);
         ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << "point " << k << " step " << step;
+        ASSERT_TRUE(c.x == b.x && c.y == b.y && c.z == b.z) << "point " << k << " step " << step;
       }
     }
   }
