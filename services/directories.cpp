@@ -174,9 +174,14 @@ class SpellingIndex {
       if (at == directories_.end()) continue;
       Entries& entries = at->second.entries;
       switch (change.kind) {
-        case EntryChange::Kind::added:
-          entries.insert(change.name);  // a name already there is given once all the same
+        case EntryChange::Kind::added: {
+          // A name already there (a file renamed over another) stays once:
+          // a file replaced again and again would grow the index, and each
+          // look-up in it, without end.
+          const auto [first, last] = entries.equal_range(change.name);
+          if (std::find(first, last, change.name) == last) entries.insert(change.name);
           break;
+        }
         case EntryChange::Kind::removed: {
           // Every copy of the name as spelled, none of its other spellings.
           auto [first, last] = entries.equal_range(change.name);

@@ -10,6 +10,7 @@
 #include <random>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -262,6 +263,34 @@ TEST(FindSpelling, GivesWhatAFreshListingGivesAfterManyChanges) {
   for (const char* name : {"KEPT", "F19999", "F19998", "F1"})
     EXPECT_EQ(services::find_spelling(scratch / name), services::find_spelling_by_listing(scratch / name)) << name;
   EXPECT_EQ(services::find_spelling(scratch / "KEPT"), scratch / "kept");
+}
+
+// A shared file is replaced by renaming its new version over it, once per
+// run or more: the index of its directory stays the size it was. (The
+// memory of the heap is what shows it; a sanitizer's heap is not counted.)
+TEST(FindSpelling, AFileRenamedOverAgainAndAgainKeepsTheIndexItsSize) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the heap of the sanitizer is not counted";
+#endif
+  ScratchDir scratch;
+  ASSERT_FALSE(scratch.path().empty());
+  services::reset_spelling_index();
+  scratch.touch("Counter");
+  ASSERT_EQ(services::find_spelling(scratch / "COUNTER"), scratch / "Counter");
+  const auto replace = [&] {
+    const std::string replacement = scratch / "counter.new";
+    const int fd = ::open(replacement.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ASSERT_EQ(::rename(replacement.c_str(), (scratch / "Counter").c_str()), 0);
+    ASSERT_EQ(services::find_spelling(scratch / "COUNTER"), scratch / "Counter");
+  };
+  for (int i = 0; i < 100; ++i) replace();  // the index at its working size
+  const std::size_t before = ::mallinfo2().uordblks;
+  for (int i = 0; i < 5000; ++i) replace();
+  const std::size_t after = ::mallinfo2().uordblks;
+  EXPECT_LT(after, before + 50000) << "the heap grew by " << after - before << " bytes";
+  EXPECT_EQ(services::find_spelling(scratch / "COUNTER.NEW"), std::nullopt);
 }
 
 // A forked child shares its parent's open files: its look-ups must not
