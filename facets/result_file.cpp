@@ -54,6 +54,10 @@ void require_fixed(int unit, float v, int decimals) {
     stop_unfit(unit, v, "F" + std::to_string(real_width) + "." + std::to_string(decimals));
 }
 
+[[noreturn]] void point_write_failed(int unit) {
+  services::fatal("ecores", "Error writing to file on unit %", {unit});
+}
+
 void require_integer(int unit, int n, int width) {
   if (!services::fits_integer_field(n, width)) stop_unfit(unit, n, "I" + std::to_string(width));
 }
@@ -152,7 +156,7 @@ void ecores(int unit, float x, float y, float z, int kind) {
   for (const float v : {x, y, z}) require_fixed(unit, v, decimals);
   require_integer(unit, kind, kind_width);
   if (services::try_write_formatted(unit, result_point_format(x, y, z), {x, y, z, kind}) != IoStatus::ok)
-    services::fatal("ecores", "Error writing to file on unit %", {unit});
+    point_write_failed(unit);
 }
 
 void openres(int unit, std::string_view name, int& n, float& r) {
@@ -213,8 +217,7 @@ void copy_result_points(int in, int out) {
   for (;;) {
     if (services::try_read_line(in, line) != IoStatus::ok) break;
     if (rewrites_as_it_stands(line)) {
-      if (services::try_write_line(out, line) != IoStatus::ok)
-        services::fatal("ecores", "Error writing to file on unit %", {out});
+      if (services::try_write_line(out, line) != IoStatus::ok) point_write_failed(out);
       continue;
     }
     // Any other line is read by its columns as read_result_point reads it

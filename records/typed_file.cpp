@@ -467,13 +467,22 @@ void fb_opend_f(int& unit, std::string_view name, int mode, std::string_view des
   fbopend(unit, path, mode, description, status);
 }
 
-int fb_close(int unit) {
-  UnitDescriptor* d = fb_unit(unit);
+namespace {
+
+// The open unit, its pending record written first; the status otherwise.
+int open_unit_with_record_written(int unit, UnitDescriptor*& d) {
+  d = fb_unit(unit);
   if (!d) return status::no_slot;
   if (!d->open) return status::not_open;
-  if (d->pending) {
-    if (const int r = fb_write_record(*d); r != status::ok) return r;
-  }
+  if (d->pending) return fb_write_record(*d);
+  return status::ok;
+}
+
+}  // namespace
+
+int fb_close(int unit) {
+  UnitDescriptor* d = nullptr;
+  if (const int r = open_unit_with_record_written(unit, d); r != status::ok) return r;
   bool written = true;
   if (d->mode != static_cast<int>(OpenMode::read)) {
     written = header_write(*d);
@@ -489,12 +498,8 @@ int fb_close(int unit) {
 void fb_close_f(int unit, int& status) { status = fb_close(unit); }
 
 int fb_write_header(int unit) {
-  UnitDescriptor* d = fb_unit(unit);
-  if (!d) return status::no_slot;
-  if (!d->open) return status::not_open;
-  if (d->pending) {
-    if (const int r = fb_write_record(*d); r != status::ok) return r;
-  }
+  UnitDescriptor* d = nullptr;
+  if (const int r = open_unit_with_record_written(unit, d); r != status::ok) return r;
   if (d->mode == static_cast<int>(OpenMode::read)) return status::ok;
   return header_write(*d) ? status::ok : status::write_error;
 }
